@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("Loading words from dictionary...");
+  return 0;
+}

@@ -1,0 +1,112 @@
+#include "dict/dictionary.h"
+
+#include "platform/exit_chain.h"
+
+namespace lexidor {
+
+Engine::Engine() : Files(&RealFileSystem()) {}
+
+Engine::~Engine() {
+  if (ExitToken != 0) RemoveExitProcedure(ExitToken);
+}
+
+void NoteIoError(Engine& engine, const std::string& message) {
+  if (engine.IoFailed) return;
+  engine.IoFailed = true;
+  engine.IoError = message;
+}
+
+void ClearEngineErrors(Engine& engine) {
+  engine.IoFailed = false;
+  engine.IoError.clear();
+  engine.FileDamaged = false;
+}
+
+bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
+  engine.DictionaryModified = false;
+  if (engine.FileIsOpen) CloseDictionary(engine);
+
+  std::string err;
+  std::unique_ptr<File> file = engine.Files->Open(path, mode, &err);
+  if (!file) return false;
+  int64_t size = 0;
+  if (!file->Size(&size, &err)) return false;
+
+  engine.DictionaryFile = std::move(file);
+  engine.ReadOnly = mode == OpenMode::ReadOnly;
+  engine.OpenPath = path;
+  engine.SectionList.clear();
+  engine.FileIsOpen = true;
+  engine.FileSize = size;
+
+  // Walk the chain. A header that the file does not hold whole ends the
+  // walk before it; so does a next position that would not lie beyond the
+  // current one (a negative or absurd Capacity), which would loop for ever.
+  int64_t pos = 0;
+  while (pos + kHeaderSize <= size) {
+    HeaderBytes bytes;
+    size_t got = 0;
+    if (!engine.DictionaryFile->ReadAt(pos, bytes.data(), bytes.size(), &got, &err) ||
+        got != bytes.size()) {
+      NoteIoError(engine, err.empty() ? "read: short read" : err);
+      break;
+    }
+    Section section;
+    section.Header = DecodeHeader(bytes);
+    section.NodeBase = static_cast<int32_t>(pos + kHeaderSize - 3);
+    engine.SectionList.push_front(section);
+
+    int64_t array_end =
+        section.NodeBase + 3 * static_cast<int64_t>(section.Header.Capacity) + 3;
+    if (array_end + 7 > size) break;  // up to 6 trailing bytes are ignored
+    if (array_end <= pos) {
+      engine.FileDamaged = true;
+      break;
+    }
+    pos = array_end;
+  }
+
+  if (engine.SectionList.empty()) {
+    CloseDictionary(engine);
+    return false;
+  }
+  return true;
+}
+
+int64_t HeaderWritePos(Engine& engine, const Section& section) {
+  int64_t found = static_cast<int64_t>(section.NodeBase) - (kHeaderSize - 3);
+  if (section.Header.HeaderPos != found) engine.FileDamaged = true;
+  return found;
+}
+
+void WriteHeader(Engine& engine, const Section& section) {
+  HeaderBytes bytes = EncodeHeader(section.Header);
+  std::string err;
+  if (!engine.DictionaryFile ||
+      !engine.DictionaryFile->WriteAt(HeaderWritePos(engine, section), bytes.data(),
+                                      bytes.size(), &err)) {
+    NoteIoError(engine, err.empty() ? "write: no dictionary is open" : err);
+    return;
+  }
+  int64_t end = HeaderWritePos(engine, section) + kHeaderSize;
+  if (end > engine.FileSize) engine.FileSize = end;
+}
+
+void FlushAndClose(Engine& engine) {
+  if (engine.DictionaryModified) {
+    for (const Section& section : engine.SectionList) WriteHeader(engine, section);
+  }
+  CloseDictionary(engine);
+}
+
+void CloseDictionary(Engine& engine) {
+  if (engine.FileIsOpen && engine.DictionaryFile) {
+    std::string err;
+    if (!engine.DictionaryFile->Close(&err)) NoteIoError(engine, err);
+  }
+  engine.DictionaryFile.reset();
+  engine.FileIsOpen = false;
+  engine.SectionList.clear();
+}
+
+}  // namespace lexidor

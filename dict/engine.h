@@ -1,0 +1,75 @@
+// The dictionary engine's state: one open dictionary at a time.
+//
+// Every engine operation takes the Engine as its first argument, so a test
+// builds a fresh one. The engine reaches its file only through the
+// FileSystem it was given (the real disk unless a caller says otherwise).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dict/format.h"
+#include "platform/file.h"
+
+namespace lexidor {
+
+struct Section {
+  SectionHeader Header;  // header changes are made here, written at close
+  int32_t NodeBase = 0;  // file offset of node 0: HeaderPos + 83
+
+  // Whether SubtreeRenumber may be honoured for this section: it was made by
+  // CreateUserSection in this run and every word inserted since came in
+  // ascending byte order. LastWord is the last word inserted into it.
+  bool AscendingSinceCreated = false;
+  std::string LastWord;
+};
+
+constexpr int kCacheSlots = 1024;
+constexpr int kCacheBlockNodes = 32;
+constexpr int kCacheBlockBytes = kCacheBlockNodes * kNodeSize;  // 96
+
+struct NodeCache {
+  std::array<int64_t, kCacheSlots> BlockPos{};  // -1: slot empty
+  // The buffers, allocated whole or not at all.
+  std::unique_ptr<std::array<std::array<uint8_t, kCacheBlockBytes>, kCacheSlots>>
+      Buffers;
+};
+
+struct Engine {
+  Engine();
+  ~Engine();  // takes the exit hook out of the chain
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  FileSystem* Files;                    // the door to the disk
+  std::unique_ptr<File> DictionaryFile;
+  bool FileIsOpen = false;
+  bool ReadOnly = false;                // opened for reading only
+  std::string OpenPath;
+  std::list<Section> SectionList;       // head: the section last in the file
+  bool DictionaryModified = false;
+
+  std::array<uint8_t, 256> LetterToCode{};
+  NodeCache Cache;
+  bool CacheEnabled = false;
+
+  // The first I/O error since the dictionary was opened; sticky, so that a
+  // caller can refuse to trust a file that was written with gaps.
+  bool IoFailed = false;
+  std::string IoError;
+  // A node was read beyond the end of the file, or the chain of headers
+  // was inconsistent: the file is damaged.
+  bool FileDamaged = false;
+  int64_t FileSize = 0;  // kept current by the node store
+
+  int ExitToken = 0;     // the engine's place in the exit chain
+};
+
+// Records an I/O failure; only the first one is kept.
+void NoteIoError(Engine& engine, const std::string& message);
+
+}  // namespace lexidor

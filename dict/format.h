@@ -1,0 +1,65 @@
+// The bytes of a dictionary file.
+//
+// A dictionary is a chain of sections from offset 0, each an 86-byte
+// SectionHeader followed by Capacity node slots of 3 bytes. All integers are
+// little-endian; the four 32-bit header fields are signed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace lexidor {
+
+// The index of a node within its section, 1 to Capacity; 0 means "none".
+using NodeIndex = int32_t;
+
+// One of the 32 symbols a word is made of, 0 to 31.
+using LetterCode = uint8_t;
+
+constexpr int kHeaderSize = 86;
+constexpr int kHeaderTextSize = 69;
+constexpr int kNodeSize = 3;
+
+// Marks a free slot of a user section: insertion and enumeration treat it
+// as "no children".
+constexpr NodeIndex FreeNodeMark = 131000;
+
+// The highest child index a node can hold (17 bits).
+constexpr NodeIndex kMaxChildIndex = (1 << 17) - 1;
+
+// Bits of TrieNode::Flags.
+constexpr uint8_t kLetterMask = 0x1f;
+constexpr uint8_t LastSibling = 0x20;
+constexpr uint8_t EndOfWord = 0x40;
+
+struct SectionHeader {
+  std::array<uint8_t, kHeaderTextSize> HeaderText{};
+  int32_t UsedCount = 0;   // highest node index in use
+  int32_t Capacity = 0;    // node slots after the header
+  int32_t WordCount = 0;   // words stored; kept for user sections only
+  uint8_t MainFlag = 0;    // 0: user section, else main section
+  int32_t HeaderPos = 0;   // file offset of this header
+};
+
+using HeaderBytes = std::array<uint8_t, kHeaderSize>;
+
+HeaderBytes EncodeHeader(const SectionHeader& header);
+SectionHeader DecodeHeader(const HeaderBytes& bytes);
+
+// The header text of the sections this system writes: "Dictionary Version
+// 2.0", CR LF, a 42-character notice line, CR LF and an end-of-text byte.
+std::array<uint8_t, kHeaderTextSize> StandardHeaderText();
+
+// A trie node in memory: Child holds the 24-bit child index as three
+// little-endian bytes, Flags the letter code and the two flags.
+struct TrieNode {
+  std::array<uint8_t, 3> Child{};
+  uint8_t Flags = 0;
+};
+
+// The three bytes on disk: child bits 0-16, then the flags shifted left by
+// one above child bit 16. Flags bit 7 and child bits 17-23 are not stored.
+std::array<uint8_t, kNodeSize> PackNode(const TrieNode& node);
+TrieNode UnpackNode(const std::array<uint8_t, kNodeSize>& bytes);
+
+}  // namespace lexidor

@@ -1,0 +1,126 @@
+#include "dict/node_store.h"
+
+#include <gtest/gtest.h>
+
+#include "dict/dictionary.h"
+
+namespace lexidor {
+namespace {
+
+// A dictionary of one user section with `capacity` zeroed slots, in memory.
+struct Fixture {
+  MemoryFileSystem files;
+  Engine engine;
+  Fixture(int32_t capacity = 2048) {
+    SectionHeader header;
+    header.Capacity = capacity;
+    header.UsedCount = 0;
+    HeaderBytes bytes = EncodeHeader(header);
+    std::vector<uint8_t> image(bytes.begin(), bytes.end());
+    image.resize(kHeaderSize + 3 * static_cast<size_t>(capacity), 0);
+    files.Put("D", image);
+    engine.Files = &files;
+    InitEngine(engine);
+    EXPECT_TRUE(OpenDictionary(engine, "D"));
+  }
+  const Section& section() { return engine.SectionList.front(); }
+};
+
+TEST(NodeStore, PacksChildAndFlags) {
+  struct Case {
+    NodeIndex child;
+    uint8_t flags;
+    std::array<uint8_t, 3> disk;
+  } cases[] = {
+      {0, 0x60, {0x00, 0x00, 0xc0}},             // placeholder node
+      {FreeNodeMark, 0x60, {0xb8, 0xff, 0xc1}},  // free slot
+      {kMaxChildIndex, 0x3f, {0xff, 0xff, 0x7f}},
+      {5, 0x80 | 0x02, {0x05, 0x00, 0x04}},      // Flags bit 7 is not stored
+  };
+  for (const Case& c : cases) {
+    TrieNode node;
+    SetChild(node, c.child);
+    node.Flags = c.flags;
+    EXPECT_EQ(PackNode(node), c.disk);
+    TrieNode back = UnpackNode(c.disk);
+    EXPECT_EQ(ChildOf(back), c.child);
+    EXPECT_EQ(back.Flags, c.flags & 0x7f);
+  }
+}
+
+TEST(NodeStore, LetterTables) {
+  Engine engine;
+  InitEngine(engine);
+  EXPECT_EQ(engine.LetterToCode['A'], 0);
+  EXPECT_EQ(engine.LetterToCode['a'], 0);
+  EXPECT_EQ(engine.LetterToCode['z'], 25);
+  EXPECT_EQ(engine.LetterToCode['\''], 26);
+  EXPECT_EQ(engine.LetterToCode['-'], 27);
+  EXPECT_EQ(engine.LetterToCode['.'], 28);
+  EXPECT_EQ(engine.LetterToCode['/'], 29);
+  EXPECT_EQ(engine.LetterToCode['_'], 30);
+  EXPECT_EQ(engine.LetterToCode['*'], 31);
+  for (int c : {int{' '}, int{'0'}, int{'9'}, 0, 0xff, int{'{'}}) EXPECT_EQ(engine.LetterToCode[c], 0) << c;
+  EXPECT_EQ(CodeToLetter[0x60], 'A');
+  EXPECT_EQ(CodeToLetter[0x20 | 26], '\'');
+}
+
+TEST(NodeStore, WriteThenReadBothWithAndWithoutCache) {
+  for (bool cache : {true, false}) {
+    Fixture f;
+    if (!cache) ReleaseNodeCache(f.engine);
+    ASSERT_EQ(f.engine.CacheEnabled, cache);
+    TrieNode node;
+    ReadNode(f.engine, f.section(), 7, node);  // fills the block when cached
+    SetChild(node, 131071);
+    node.Flags = EndOfWord | 5;
+    WriteNode(f.engine, f.section(), 7, node);
+    TrieNode back;
+    ReadNode(f.engine, f.section(), 7, back);
+    EXPECT_EQ(ChildOf(back), 131071);
+    EXPECT_EQ(back.Flags, EndOfWord | 5);
+  }
+}
+
+TEST(NodeStore, BlocksSharingASlotEvictEachOther) {
+  // Block positions that differ by a multiple of 32 * 1024 bytes map to the
+  // same slot; nodes 32768 apart lie 3 * 32 * 1024 bytes apart.
+  Fixture f(70000);
+  const Section& s = f.section();
+  NodeIndex a = 1, b = 1 + 32768;  // positions differ by 98304 = 3 * 32 * 1024
+  TrieNode node;
+  SetChild(node, 11);
+  WriteNode(f.engine, s, a, node);
+  SetChild(node, 22);
+  WriteNode(f.engine, s, b, node);
+  for (int round = 0; round < 3; ++round) {
+    TrieNode got;
+    ReadNode(f.engine, s, a, got);
+    EXPECT_EQ(ChildOf(got), 11);
+    ReadNode(f.engine, s, b, got);
+    EXPECT_EQ(ChildOf(got), 22);
+  }
+}
+
+TEST(NodeStore, ReleaseTwiceIsHarmless) {
+  Engine engine;
+  InitEngine(engine);
+  EXPECT_TRUE(engine.CacheEnabled);
+  ReleaseNodeCache(engine);
+  ReleaseNodeCache(engine);
+  EXPECT_FALSE(engine.CacheEnabled);
+  EXPECT_EQ(engine.Cache.Buffers, nullptr);
+}
+
+TEST(NodeStore, NodeOutsideTheFileEndsTheRun) {
+  Fixture f(4);
+  TrieNode node;
+  ReadNode(f.engine, f.section(), 100, node);
+  EXPECT_EQ(node.Flags, LastSibling);
+  EXPECT_EQ(ChildOf(node), 0);
+  EXPECT_TRUE(f.engine.FileDamaged);
+  EXPECT_FALSE(f.engine.IoFailed);
+}
+
+}  // namespace
+}  // namespace lexidor

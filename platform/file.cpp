@@ -1,0 +1,219 @@
+#include "platform/file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace lexidor {
+
+namespace {
+
+std::string ErrnoMessage(const char* what, int error) {
+  return std::string(what) + ": " + strerror(error);
+}
+
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got,
+              std::string* err) override {
+    *got = 0;
+    if (offset < 0) {
+      *err = "read: negative offset";
+      return false;
+    }
+    while (*got < count) {
+      ssize_t n = ::pread(fd_, data + *got, count - *got, offset + *got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *err = ErrnoMessage("read", errno);
+        return false;
+      }
+      if (n == 0) break;  // end of file
+      *got += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  bool WriteAt(int64_t offset, const uint8_t* data, size_t count,
+               std::string* err) override {
+    if (offset < 0) {
+      *err = "write: negative offset";
+      return false;
+    }
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n = ::pwrite(fd_, data + done, count - done, offset + done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *err = ErrnoMessage("write", errno);
+        return false;
+      }
+      if (n == 0) {
+        *err = "write: no progress";
+        return false;
+      }
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  bool Size(int64_t* size, std::string* err) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      *err = ErrnoMessage("stat", errno);
+      return false;
+    }
+    *size = st.st_size;
+    return true;
+  }
+
+  bool Truncate(int64_t size, std::string* err) override {
+    if (::ftruncate(fd_, size) != 0) {
+      *err = ErrnoMessage("truncate", errno);
+      return false;
+    }
+    return true;
+  }
+
+  bool Sync(std::string* err) override {
+    if (::fsync(fd_) != 0) {
+      *err = ErrnoMessage("fsync", errno);
+      return false;
+    }
+    return true;
+  }
+
+  bool Close(std::string* err) override {
+    if (fd_ < 0) return true;
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      *err = ErrnoMessage("close", errno);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+class MemoryFile : public File {
+ public:
+  MemoryFile(std::shared_ptr<std::vector<uint8_t>> bytes, bool writable)
+      : bytes_(std::move(bytes)), writable_(writable) {}
+
+  bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got,
+              std::string* err) override {
+    *got = 0;
+    if (!bytes_ || offset < 0) {
+      *err = bytes_ ? "read: negative offset" : "read: file is closed";
+      return false;
+    }
+    if (static_cast<uint64_t>(offset) >= bytes_->size()) return true;
+    size_t n = std::min(count, bytes_->size() - static_cast<size_t>(offset));
+    std::copy_n(bytes_->begin() + offset, n, data);
+    *got = n;
+    return true;
+  }
+
+  bool WriteAt(int64_t offset, const uint8_t* data, size_t count,
+               std::string* err) override {
+    if (!bytes_ || !writable_ || offset < 0) {
+      *err = !bytes_ ? "write: file is closed"
+             : !writable_ ? "write: file is open for reading only"
+                          : "write: negative offset";
+      return false;
+    }
+    size_t end = static_cast<size_t>(offset) + count;
+    if (end > bytes_->size()) bytes_->resize(end, 0);
+    std::copy_n(data, count, bytes_->begin() + offset);
+    return true;
+  }
+
+  bool Size(int64_t* size, std::string* err) override {
+    if (!bytes_) {
+      *err = "stat: file is closed";
+      return false;
+    }
+    *size = static_cast<int64_t>(bytes_->size());
+    return true;
+  }
+
+  bool Truncate(int64_t size, std::string* err) override {
+    if (!bytes_ || !writable_ || size < 0) {
+      *err = "truncate: not possible on this file";
+      return false;
+    }
+    bytes_->resize(static_cast<size_t>(size), 0);
+    return true;
+  }
+
+  bool Sync(std::string* err) override {
+    if (!bytes_) {
+      *err = "fsync: file is closed";
+      return false;
+    }
+    return true;
+  }
+
+  bool Close(std::string*) override {
+    bytes_.reset();
+    return true;
+  }
+
+ private:
+  std::shared_ptr<std::vector<uint8_t>> bytes_;
+  bool writable_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> PosixFileSystem::Open(const std::string& path,
+                                            OpenMode mode, std::string* err) {
+  int flags = (mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    *err = ErrnoMessage(path.c_str(), errno);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+FileSystem& RealFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
+
+std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path,
+                                             OpenMode mode, std::string* err) {
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    *err = path + ": No such file or directory";
+    return nullptr;
+  }
+  return std::make_unique<MemoryFile>(it->second, mode == OpenMode::ReadWrite);
+}
+
+void MemoryFileSystem::Put(const std::string& path, std::vector<uint8_t> bytes) {
+  files_[path] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+}
+
+const std::vector<uint8_t>* MemoryFileSystem::Get(const std::string& path) const {
+  auto it = files_.find(path);
+  return it == files_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace lexidor

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::fputs("usage: lexidor-dict COMMAND ...\n", stderr);
+  return 2;
+}
