@@ -1,0 +1,15 @@
+// Word insertion into the user sections.
+#pragma once
+
+#include <string_view>
+
+#include "dict/engine.h"
+
+namespace lexidor {
+
+// Stores the word as a user word unless LookupWord finds it; true when it
+// was stored. SubtreeRenumber asks for the cheaper renumbering, which the
+// engine honours only where it is known to be correct.
+bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber);
+
+}  // namespace lexidor

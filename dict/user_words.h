@@ -1,0 +1,23 @@
+// All user words at once: enumerating them, and cutting them off the file.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "dict/engine.h"
+
+namespace lexidor {
+
+// Receives one stored word, 2 to 30 upper-case letters.
+using UserWordCallback = std::function<void(std::string_view word)>;
+
+// Hands every word of every user section to `callback`: sections from the
+// last in the file to the first, each trie depth first, a word before its
+// extensions.
+void EnumerateUserWords(Engine& engine, const UserWordCallback& callback);
+
+// Cuts the user sections behind the last main section off the file, writes
+// the main-section headers back and reopens the dictionary.
+void RemoveUserWords(Engine& engine);
+
+}  // namespace lexidor
