@@ -1,0 +1,78 @@
+// A Terminal for tests: key codes come from a script that the test fills,
+// and everything presented is kept for the test to inspect, so the screens
+// and the whole program run headless.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal.h"
+
+namespace lexidor {
+
+// One call of Present: the cells and the hardware cursor as shown.
+struct Presentation {
+  VideoMemory Screen;
+  int CursorColumn = 1;
+  int CursorRow = 1;
+  bool CursorVisible = true;
+};
+
+class ScriptedTerminal : public Terminal {
+ public:
+  // Once the script is used up, ReadKeyCode returns Escape, which leaves
+  // every box and page; a program that still wants keys after this many
+  // more reads is stuck, and the test is aborted with a message.
+  static constexpr int kDryReadLimit = 100;
+
+  // The script: character codes, a whole text as its characters, and an
+  // extended key as 0 followed by its scan code.
+  void PushKey(uint8_t code);
+  void PushText(std::string_view text);
+  void PushExtended(uint8_t scan_code);
+  size_t KeysLeft() const { return keys_.size(); }
+
+  // Everything presented, the last presentation at the back; empty before
+  // the first.
+  const std::vector<Presentation>& Presented() const { return presented_; }
+  const Presentation& Last() const;
+
+  // `length` characters of the last presented screen from (column, row)
+  // (whole screen, from 1), as bytes.
+  std::string Text(int column, int row, int length) const;
+
+  // The lines written on the normal screen, in order.
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+  bool Begun() const { return begun_; }
+  int BeginCount() const { return begin_count_; }
+  int EndCount() const { return end_count_; }
+
+  // What the display claims to be, and a reason for Begin to fail with
+  // (empty: Begin succeeds).
+  bool MonochromeDisplay = false;
+  std::string BeginFailure;
+
+  void WriteLine(std::string_view text) override;
+  bool Begin(std::string* err) override;
+  void End() override;
+  void Present(const VideoMemory& screen, int cursor_column, int cursor_row,
+               bool cursor_visible) override;
+  uint8_t ReadKeyCode() override;
+  bool KeyWaiting() override;
+  bool Monochrome() override;
+
+ private:
+  std::deque<uint8_t> keys_;
+  int dry_reads_ = 0;
+  std::vector<Presentation> presented_;
+  std::vector<std::string> lines_;
+  bool begun_ = false;
+  int begin_count_ = 0;
+  int end_count_ = 0;
+};
+
+}  // namespace lexidor
