@@ -40,8 +40,8 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   engine.FileSize = size;
 
   // Walk the chain. A header that the file does not hold whole ends the
-  // walk before it; so does a next position that would not lie beyond the
-  // current one (a negative or absurd Capacity), which would loop for ever.
+  // walk before it; so does a negative Capacity, which would put the next
+  // header inside the current one or before it, and could loop for ever.
   int64_t pos = 0;
   while (pos + kHeaderSize <= size) {
     HeaderBytes bytes;
@@ -59,7 +59,7 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
     int64_t array_end =
         section.NodeBase + 3 * static_cast<int64_t>(section.Header.Capacity) + 3;
     if (array_end + 7 > size) break;  // up to 6 trailing bytes are ignored
-    if (array_end <= pos) {
+    if (array_end < pos + kHeaderSize) {
       engine.FileDamaged = true;
       break;
     }
