@@ -1,0 +1,220 @@
+#include "dict/checker.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "dict/node_store.h"
+
+namespace lexidor {
+
+namespace {
+
+struct SectionCheck {
+  int Number = 0;
+  bool User = false;
+  NodeIndex Used = 0;           // nodes 1 to Used are judged
+  std::vector<TrieNode> Nodes;  // Nodes[i] is node i; Nodes[0] is unused
+  std::vector<Fault> Faults;
+};
+
+void Add(SectionCheck& check, NodeIndex node, std::string what) {
+  check.Faults.push_back({check.Number, node, std::move(what)});
+}
+
+std::string Num(int64_t value) { return std::to_string(value); }
+
+// Reads nodes 1 to check.Used in one go.
+bool LoadNodes(Engine& engine, const Section& section, SectionCheck& check) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(check.Used) * kNodeSize);
+  size_t got = 0;
+  std::string err;
+  if (!bytes.empty() &&
+      (!engine.DictionaryFile->ReadAt(NodeOffset(section, 1), bytes.data(),
+                                      bytes.size(), &got, &err) ||
+       got != bytes.size())) {
+    Add(check, 0, "cannot read the nodes: " + (err.empty() ? "short read" : err));
+    return false;
+  }
+  check.Nodes.resize(static_cast<size_t>(check.Used) + 1);
+  for (NodeIndex i = 1; i <= check.Used; ++i) {
+    size_t at = static_cast<size_t>(i - 1) * kNodeSize;
+    check.Nodes[i] = UnpackNode({bytes[at], bytes[at + 1], bytes[at + 2]});
+  }
+  return true;
+}
+
+bool Childless(const SectionCheck& check, NodeIndex child) {
+  // In a user section FreeNodeMark means "no children", as insertion and
+  // enumeration read it; in a main section it is an ordinary index.
+  return child == 0 || (check.User && child == FreeNodeMark);
+}
+
+// A depth-first walk over the nodes, from node 1, along two kinds of edge:
+// from a node to its child run, and from a node without LastSibling to the
+// next node of its run. Every node is entered at most once, and the path
+// lives on an explicit stack, so the walk is linear whatever the file holds.
+// Returns the colour of every node: 0 not reached, 2 reached.
+std::vector<uint8_t> WalkNodes(SectionCheck& check) {
+  enum : uint8_t { kUnseen, kOnPath, kDone };
+  std::vector<uint8_t> colour(static_cast<size_t>(check.Used) + 1, kUnseen);
+  struct Frame {
+    NodeIndex Node;
+    int Step;  // 0: child edge next, 1: sibling edge next, 2: leave
+  };
+  std::vector<Frame> path;
+
+  auto enter = [&](NodeIndex to, NodeIndex from, bool as_child) {
+    if (colour[to] == kUnseen) {
+      colour[to] = kOnPath;
+      path.push_back({to, 0});
+    } else if (colour[to] == kOnPath) {
+      Add(check, from, "the walk leads back to node " + Num(to) + ", a cycle");
+    } else if (check.User) {
+      Add(check, from, as_child
+                           ? "its child run at node " + Num(to) + " is reached a second time"
+                           : "node " + Num(to) + " is reached a second time: runs overlap");
+    }
+  };
+
+  colour[1] = kOnPath;
+  path.push_back({1, 0});
+  while (!path.empty()) {
+    Frame& frame = path.back();
+    NodeIndex i = frame.Node;
+    const TrieNode& node = check.Nodes[i];
+    if (frame.Step == 0) {
+      frame.Step = 1;
+      NodeIndex child = ChildOf(node);
+      if (Childless(check, child)) continue;
+      if (child > check.Used) {
+        Add(check, i, "child index " + Num(child) + " lies outside the used nodes 1-" +
+                          Num(check.Used));
+      } else {
+        enter(child, i, true);
+      }
+    } else if (frame.Step == 1) {
+      frame.Step = 2;
+      if (node.Flags & LastSibling) continue;
+      if (i == check.Used) {
+        Add(check, i, "the run has no LastSibling node before the used area ends");
+      } else {
+        enter(i + 1, i, false);
+      }
+    } else {
+      colour[i] = kDone;
+      path.pop_back();
+    }
+  }
+  return colour;
+}
+
+// What insertion keeps true of a user section, judged on its reached nodes.
+void CheckUserSection(const Section& section, SectionCheck& check,
+                      const std::vector<uint8_t>& colour) {
+  int64_t words = 0;
+  for (NodeIndex i = 1; i <= check.Used; ++i) {
+    if (colour[i] == 0) {
+      NodeIndex last = i;
+      while (last < check.Used && colour[last + 1] == 0) ++last;
+      Add(check, i, last == i ? "the node is not reachable from the root run"
+                              : "nodes " + Num(i) + "-" + Num(last) +
+                                    " are not reachable from the root run");
+      i = last;
+      continue;
+    }
+    const TrieNode& node = check.Nodes[i];
+    if (node.Flags & EndOfWord) ++words;
+    NodeIndex child = ChildOf(node);
+    if (!Childless(check, child)) continue;
+    if (!(node.Flags & EndOfWord)) Add(check, i, "a node without children lacks EndOfWord");
+    if (child == FreeNodeMark)
+      Add(check, i, "a used node without children has Child 131000, not 0");
+  }
+  if (check.Used == section.Header.UsedCount &&
+      !Childless(check, ChildOf(check.Nodes[check.Used])))
+    Add(check, check.Used, "the last used node has children");
+  if (words != section.Header.WordCount)
+    Add(check, 0, "WordCount is " + Num(section.Header.WordCount) + ", but " +
+                      Num(words) + " words are stored");
+}
+
+void CheckSection(Engine& engine, const Section& section, int number,
+                  std::vector<Fault>& faults) {
+  const SectionHeader& header = section.Header;
+  SectionCheck check;
+  check.Number = number;
+  check.User = header.MainFlag == 0;
+
+  int64_t found_at = static_cast<int64_t>(section.NodeBase) - (kHeaderSize - 3);
+  if (header.HeaderPos != found_at)
+    Add(check, 0, "HeaderPos is " + Num(header.HeaderPos) + ", but the header lies at byte " +
+                      Num(found_at));
+
+  int64_t in_file =
+      std::max<int64_t>(0, (engine.FileSize - NodeOffset(section, 1)) / kNodeSize);
+  int64_t used = header.UsedCount;
+  if (header.Capacity < 1) {
+    Add(check, 0, "Capacity is " + Num(header.Capacity));
+  } else if (used < 1) {
+    Add(check, 0, "UsedCount is " + Num(used) + ": the root run at node 1 is not in use");
+  } else {
+    if (used > header.Capacity)
+      Add(check, 0, "UsedCount " + Num(used) + " exceeds Capacity " + Num(header.Capacity));
+    if (used > kMaxChildIndex)
+      Add(check, 0, "UsedCount " + Num(used) +
+                        " exceeds 131071, the highest index a child can hold");
+    used = std::min<int64_t>(used, header.Capacity);
+    if (used > in_file) {
+      // The missing nodes would only bring faults that follow from this one.
+      Add(check, 0, "the file ends after node " + Num(in_file) + ", inside the used area");
+    } else {
+      if (in_file < header.Capacity)
+        Add(check, 0, "the file ends after node " + Num(in_file) + " of " +
+                          Num(header.Capacity));
+      check.Used = static_cast<NodeIndex>(used);
+    }
+  }
+
+  if (check.Used > 0 && LoadNodes(engine, section, check)) {
+    std::vector<uint8_t> colour = WalkNodes(check);
+    if (check.User) CheckUserSection(section, check, colour);
+  }
+  std::stable_sort(check.Faults.begin(), check.Faults.end(),
+                   [](const Fault& a, const Fault& b) { return a.Node < b.Node; });
+  faults.insert(faults.end(), std::make_move_iterator(check.Faults.begin()),
+                std::make_move_iterator(check.Faults.end()));
+}
+
+}  // namespace
+
+std::vector<Fault> CheckDictionary(Engine& engine) {
+  std::vector<Fault> faults;
+  if (!engine.FileIsOpen || engine.SectionList.empty()) {
+    faults.push_back({0, 0, "the file holds no complete section header"});
+    return faults;
+  }
+  int number = 0;
+  // The section list runs from the last section in the file to the first.
+  for (auto it = engine.SectionList.rbegin(); it != engine.SectionList.rend(); ++it)
+    CheckSection(engine, *it, ++number, faults);
+
+  // The chain ends where fewer than 7 bytes follow a node array. When more
+  // follow, the walk of the chain stopped early: at a header it could not
+  // read whole, or at a Capacity that leads nowhere (reported above).
+  const Section& last = engine.SectionList.front();
+  if (last.Header.Capacity >= 0) {
+    int64_t end = NodeOffset(last, last.Header.Capacity) + kNodeSize;
+    if (engine.FileSize - end >= 7)
+      faults.push_back({0, 0, "the " + Num(engine.FileSize - end) +
+                                  " bytes after the last section hold no complete header"});
+  }
+  return faults;
+}
+
+std::string FormatFault(const Fault& fault) {
+  std::string where = fault.Section == 0 ? "file" : "section " + Num(fault.Section);
+  if (fault.Node != 0) where += ", node " + Num(fault.Node);
+  return where + ": " + fault.What;
+}
+
+}  // namespace lexidor

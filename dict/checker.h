@@ -1,0 +1,38 @@
+// The structural check of a dictionary file: everything the engine relies on
+// and never verifies itself.
+//
+// The check reads each section's used nodes once and walks them without
+// recursion, so a damaged file costs time and memory in proportion to its
+// size, never more.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dict/engine.h"
+
+namespace lexidor {
+
+struct Fault {
+  int Section = 0;     // 1 for the first section in the file; 0: the file itself
+  NodeIndex Node = 0;  // 0: the section's header
+  std::string What;
+};
+
+// Checks the chain of headers and every section of the open dictionary:
+//   - each header's HeaderPos, Capacity and UsedCount, and that the file
+//     holds what the headers claim;
+//   - every child index inside the used nodes, every run ending with a
+//     LastSibling node before the used area ends, no cycle;
+//   - in user sections also: no run reachable twice, every used node
+//     reachable, every childless used node with EndOfWord and Child 0, the
+//     last used node childless, and WordCount equal to the words stored.
+// Main sections may share runs, and only their reachable nodes are judged,
+// so a main section whose UsedCount names the next free slot passes too.
+// Faults come in file order, section by section, by node.
+std::vector<Fault> CheckDictionary(Engine& engine);
+
+// "section 2, node 17: ..." or "section 2: ..." or "file: ...".
+std::string FormatFault(const Fault& fault);
+
+}  // namespace lexidor

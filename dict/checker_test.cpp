@@ -1,0 +1,222 @@
+#include "dict/checker.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "dict/dictionary.h"
+#include "dict/node_store.h"
+
+namespace lexidor {
+namespace {
+
+// A node as the fixtures spell it: letter, "L" and/or "E", child index.
+struct N {
+  char Letter;
+  const char* Marks;
+  NodeIndex Child;
+};
+
+struct SectionSpec {
+  uint8_t MainFlag = 0;
+  int32_t UsedCount = 0;
+  int32_t Capacity = 0;
+  int32_t WordCount = 0;
+  std::vector<N> Nodes;  // nodes 1 on; the slots after them are free slots
+};
+
+TrieNode MakeNode(const N& n) {
+  TrieNode node;
+  node.Flags = static_cast<uint8_t>(n.Letter - 'A');
+  for (const char* m = n.Marks; *m; ++m) node.Flags |= *m == 'L' ? LastSibling : EndOfWord;
+  SetChild(node, n.Child);
+  return node;
+}
+
+std::vector<uint8_t> MakeImage(const std::vector<SectionSpec>& sections) {
+  std::vector<uint8_t> image;
+  for (const SectionSpec& spec : sections) {
+    SectionHeader header;
+    header.HeaderText = StandardHeaderText();
+    header.MainFlag = spec.MainFlag;
+    header.UsedCount = spec.UsedCount;
+    header.Capacity = spec.Capacity;
+    header.WordCount = spec.WordCount;
+    header.HeaderPos = static_cast<int32_t>(image.size());
+    HeaderBytes bytes = EncodeHeader(header);
+    image.insert(image.end(), bytes.begin(), bytes.end());
+    for (int32_t i = 0; i < spec.Capacity; ++i) {
+      TrieNode node = i < static_cast<int32_t>(spec.Nodes.size())
+                          ? MakeNode(spec.Nodes[i])
+                          : MakeNode({'A', "LE", FreeNodeMark});
+      auto packed = PackNode(node);
+      image.insert(image.end(), packed.begin(), packed.end());
+    }
+  }
+  return image;
+}
+
+// BAT, BATS, BOT, DOG and BA inserted into a new user section, as insertion
+// leaves them: the root run D, B, A; ten nodes; six words with the
+// placeholder's.
+SectionSpec UserSection() {
+  return {0, 10, 20, 6,
+          {{'D', "", 9}, {'B', "", 4}, {'A', "LE", 0}, {'O', "", 8}, {'A', "LE", 6},
+           {'T', "LE", 7}, {'S', "LE", 0}, {'T', "LE", 0}, {'O', "L", 10}, {'G', "LE", 0}}};
+}
+
+// BAT and CAT in a compact main section: both first letters share the run
+// at node 3.
+SectionSpec MainSection() {
+  return {1, 4, 6, 2, {{'B', "", 3}, {'C', "L", 3}, {'A', "L", 4}, {'T', "LE", 0}}};
+}
+
+std::vector<std::string> Check(const std::vector<uint8_t>& image) {
+  MemoryFileSystem files;
+  files.Put("D", image);
+  Engine engine;
+  engine.Files = &files;
+  InitEngine(engine);
+  std::vector<std::string> lines;
+  if (!OpenDictionary(engine, "D", OpenMode::ReadOnly)) {
+    lines.push_back("cannot open");
+    return lines;
+  }
+  for (const Fault& fault : CheckDictionary(engine)) lines.push_back(FormatFault(fault));
+  return lines;
+}
+
+TEST(Checker, SoundFilesPass) {
+  EXPECT_EQ(Check(MakeImage({MainSection(), UserSection()})), std::vector<std::string>{});
+
+  // Up to 6 trailing bytes are no part of the chain.
+  std::vector<uint8_t> trailing = MakeImage({MainSection()});
+  trailing.insert(trailing.end(), 6, 0x1a);
+  EXPECT_EQ(Check(trailing), std::vector<std::string>{});
+
+  // A main section whose UsedCount names the next free slot.
+  SectionSpec next_free = MainSection();
+  next_free.UsedCount = 5;
+  EXPECT_EQ(Check(MakeImage({next_free})), std::vector<std::string>{});
+
+  // A new user section holds only its placeholder node.
+  EXPECT_EQ(Check(MakeImage({MainSection(), {0, 1, 500, 1, {{'A', "LE", 0}}}})),
+            std::vector<std::string>{});
+}
+
+TEST(Checker, EachFaultIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<SectionSpec>&)> damage_sections;
+    std::function<void(std::vector<uint8_t>&)> damage_bytes;
+    std::vector<std::string> faults;
+  } cases[] = {
+      {"HeaderPos",
+       nullptr, [](auto& image) { image[86 + 18 + 82] = 7; },
+       {"section 2: HeaderPos is 7, but the header lies at byte 104"}},
+      {"Capacity",
+       [](auto& s) { s[1].Capacity = 0; s[1].Nodes.clear(); },
+       nullptr,
+       {"section 2: Capacity is 0"}},
+      {"UsedCount beyond Capacity",
+       [](auto& s) { s[0].UsedCount = 7; },
+       nullptr,
+       {"section 1: UsedCount 7 exceeds Capacity 6"}},
+      {"UsedCount zero",
+       [](auto& s) { s[1].UsedCount = 0; },
+       nullptr,
+       {"section 2: UsedCount is 0: the root run at node 1 is not in use"}},
+      {"child outside the used area",
+       [](auto& s) { s[0].Nodes[3].Child = 5; s[0].UsedCount = 4; },
+       nullptr,
+       {"section 1, node 4: child index 5 lies outside the used nodes 1-4"}},
+      {"run without LastSibling",
+       [](auto& s) { s[0].Nodes[3].Marks = "E"; },
+       nullptr,
+       {"section 1, node 4: the run has no LastSibling node before the used area ends"}},
+      {"cycle in a main section",
+       [](auto& s) { s[0].Nodes[3].Child = 3; },
+       nullptr,
+       {"section 1, node 4: the walk leads back to node 3, a cycle"}},
+      {"run reachable twice in a user section",
+       [](auto& s) { s[1].Nodes[0].Child = 4; },  // D's run is B's O, A
+       nullptr,
+       {"section 2: WordCount is 6, but 5 words are stored",
+        "section 2, node 2: its child run at node 4 is reached a second time",
+        "section 2, node 9: nodes 9-10 are not reachable from the root run"}},
+      {"runs overlap in a user section",
+       [](auto& s) { s[1].Nodes[4].Marks = "E"; },  // A's run runs on into its child
+       nullptr,
+       {"section 2, node 5: node 6 is reached a second time: runs overlap"}},
+      {"childless node without EndOfWord",
+       [](auto& s) { s[1].Nodes[9].Marks = "L"; },
+       nullptr,
+       {"section 2: WordCount is 6, but 5 words are stored",
+        "section 2, node 10: a node without children lacks EndOfWord"}},
+      {"childless node with FreeNodeMark",
+       [](auto& s) { s[1].Nodes[6].Child = FreeNodeMark; },
+       nullptr,
+       {"section 2, node 7: a used node without children has Child 131000, not 0"}},
+      {"last used node with children",
+       [](auto& s) {
+         s[1] = {0, 3, 20, 1, {{'B', "L", 3}, {'T', "LE", 0}, {'A', "L", 2}}};
+       },
+       nullptr,
+       {"section 2, node 3: the last used node has children"}},
+      {"WordCount",
+       [](auto& s) { s[1].WordCount = 5; },
+       nullptr,
+       {"section 2: WordCount is 5, but 6 words are stored"}},
+      {"stale UsedCount",
+       [](auto& s) { s[1].UsedCount = 12; },
+       nullptr,
+       {"section 2, node 11: nodes 11-12 are not reachable from the root run"}},
+      {"file cut inside the used area",
+       nullptr, [](auto& image) { image.resize(image.size() - 3 * 15); },
+       {"section 2: the file ends after node 5, inside the used area"}},
+      {"file cut inside the free slots",
+       nullptr, [](auto& image) { image.resize(image.size() - 3 * 5); },
+       {"section 2: the file ends after node 15 of 20"}},
+      {"incomplete header after the last section",
+       nullptr, [](auto& image) { image.insert(image.end(), 40, 0); },
+       {"file: the 40 bytes after the last section hold no complete header"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<SectionSpec> sections = {MainSection(), UserSection()};
+    if (c.damage_sections) c.damage_sections(sections);
+    std::vector<uint8_t> image = MakeImage(sections);
+    if (c.damage_bytes) c.damage_bytes(image);
+    EXPECT_EQ(Check(image), c.faults) << c.name;
+  }
+}
+
+TEST(Checker, LongChainNeedsNoRecursion) {
+  // One word of the longest chain a section can hold: every node the only
+  // child of the one before it.
+  SectionSpec deep{1, kMaxChildIndex, kMaxChildIndex, 1, {}};
+  for (NodeIndex i = 1; i < kMaxChildIndex; ++i) deep.Nodes.push_back({'A', "L", i + 1});
+  deep.Nodes.push_back({'Z', "LE", 0});
+  EXPECT_EQ(Check(MakeImage({deep})), std::vector<std::string>{});
+  deep.Nodes.back().Child = 1;
+  EXPECT_EQ(Check(MakeImage({deep})),
+            std::vector<std::string>{"section 1, node 131071: the walk leads back to node 1, a cycle"});
+}
+
+TEST(Checker, RandomDamageEndsWithFaultsAndNoCrash) {
+  const std::vector<uint8_t> sound = MakeImage({MainSection(), UserSection()});
+  std::mt19937 random(7);
+  int damaged = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<uint8_t> image = sound;
+    int flips = 1 + static_cast<int>(random() % 4);
+    for (int k = 0; k < flips; ++k)
+      image[random() % image.size()] = static_cast<uint8_t>(random());
+    if (random() % 8 == 0) image.resize(random() % image.size());
+    if (!Check(image).empty()) ++damaged;
+  }
+  EXPECT_GT(damaged, 0);
+}
+
+}  // namespace
+}  // namespace lexidor
