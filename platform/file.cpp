@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "platform/replace_file.h"
+
 namespace lexidor {
 
 namespace {
@@ -192,6 +194,17 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path,
   return std::make_unique<PosixFile>(fd);
 }
 
+bool FileSystem::Replace(const std::string& path, const std::vector<uint8_t>&,
+                         std::string* err) {
+  *err = path + ": this file system cannot replace files";
+  return false;
+}
+
+bool PosixFileSystem::Replace(const std::string& path,
+                              const std::vector<uint8_t>& image, std::string* err) {
+  return ReplaceFile(path, image, err);
+}
+
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;
   return files;
@@ -205,6 +218,18 @@ std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path,
     return nullptr;
   }
   return std::make_unique<MemoryFile>(it->second, mode == OpenMode::ReadWrite);
+}
+
+bool MemoryFileSystem::Replace(const std::string& path,
+                               const std::vector<uint8_t>& image, std::string* err) {
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    *err = path + ": No such file or directory";
+    return false;
+  }
+  // Files open on the old bytes keep them, as on a disk after a rename.
+  it->second = std::make_shared<std::vector<uint8_t>>(image);
+  return true;
 }
 
 void MemoryFileSystem::Put(const std::string& path, std::vector<uint8_t> bytes) {

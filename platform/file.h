@@ -42,6 +42,11 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
                                      std::string* err) = 0;
+  // Puts `image` in place of the existing file at path, whole or not at
+  // all: on failure the file is unchanged (platform/replace_file.h). A file
+  // system that cannot do that refuses.
+  virtual bool Replace(const std::string& path, const std::vector<uint8_t>& image,
+                       std::string* err);
 };
 
 // The real disk.
@@ -49,6 +54,8 @@ class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
                              std::string* err) override;
+  bool Replace(const std::string& path, const std::vector<uint8_t>& image,
+               std::string* err) override;
 };
 
 // The process-wide POSIX file system, for callers that need no other.
@@ -61,6 +68,8 @@ class MemoryFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
                              std::string* err) override;
+  bool Replace(const std::string& path, const std::vector<uint8_t>& image,
+               std::string* err) override;
   // Creates or replaces the file at path.
   void Put(const std::string& path, std::vector<uint8_t> bytes);
   // The bytes of the file at path; nullptr when there is none.

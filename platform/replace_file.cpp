@@ -1,0 +1,140 @@
+#include "platform/replace_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/path.h"
+
+namespace lexidor {
+
+namespace {
+
+bool Fail(std::string* err, const std::string& what, int error) {
+  *err = what + ": " + strerror(error);
+  return false;
+}
+
+bool WriteAll(int fd, const std::vector<uint8_t>& image, std::string* err,
+              const std::string& name) {
+  size_t done = 0;
+  while (done < image.size()) {
+    ssize_t n = ::pwrite(fd, image.data() + done, image.size() - done,
+                         static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(err, "write " + name, n < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool SyncAndClose(int fd, std::string* err, const std::string& name) {
+  if (::fsync(fd) != 0) {
+    int error = errno;
+    ::close(fd);
+    return Fail(err, "fsync " + name, error);
+  }
+  if (::close(fd) != 0) return Fail(err, "close " + name, errno);
+  return true;
+}
+
+// The termination signals, held back for the lifetime of the object.
+class HoldTerminationSignals {
+ public:
+  HoldTerminationSignals() {
+    sigset_t hold;
+    sigemptyset(&hold);
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) sigaddset(&hold, signal);
+    sigprocmask(SIG_BLOCK, &hold, &old_);
+  }
+  ~HoldTerminationSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+bool RewriteInPlace(const std::string& target, const std::vector<uint8_t>& image,
+                    std::string* err) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(err, target, errno);
+  // Reserving the blocks first turns a full disk into a failure before any
+  // byte has changed. File systems without the call just go on.
+  if (!image.empty() &&
+      ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(image.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    int error = errno;
+    ::close(fd);
+    return Fail(err, "reserve room for " + target, error);
+  }
+  bool ok = WriteAll(fd, image, err, target);
+  if (ok && ::ftruncate(fd, static_cast<off_t>(image.size())) != 0)
+    ok = Fail(err, "truncate " + target, errno);
+  if (!ok) {
+    ::close(fd);
+    return false;
+  }
+  return SyncAndClose(fd, err, target);
+}
+
+// The owner can be kept only by a privileged user, the group wherever the
+// user belongs to it; neither is a reason to give up, the file then keeps
+// the creator's.
+void KeepOwnerWherePermitted(int fd, const struct stat& st) {
+  if (::fchown(fd, st.st_uid, st.st_gid) == 0) return;
+  if (::fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0) return;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
+                 std::string* err) {
+  HoldTerminationSignals hold;
+  err->clear();
+
+  std::string target;
+  if (!FullPathName(path, &target, err)) return false;
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0) return Fail(err, target, errno);
+  if (!S_ISREG(st.st_mode)) {
+    *err = target + ": not a regular file";
+    return false;
+  }
+  if (st.st_nlink > 1) return RewriteInPlace(target, image, err);
+
+  std::string dir = DirectoryOf(target);
+  std::string base = target.substr(target.find_last_of('/') + 1);
+  std::string temp = dir + (dir == "/" ? "." : "/.") + base + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) return RewriteInPlace(target, image, err);
+    return Fail(err, "create a temporary file in " + dir, errno);
+  }
+
+  KeepOwnerWherePermitted(fd, st);
+  bool ok = true;
+  if (::fchmod(fd, st.st_mode & 07777) != 0) {
+    ok = Fail(err, "chmod " + temp, errno);
+    ::close(fd);
+  } else if (!WriteAll(fd, image, err, temp)) {
+    ::close(fd);
+    ok = false;
+  } else {
+    ok = SyncAndClose(fd, err, temp);
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
+    ok = Fail(err, "rename " + temp + " to " + target, errno);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+
+  // The new name must reach the disk as well as the new bytes.
+  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return Fail(err, "open " + dir + " (the dictionary was replaced)", errno);
+  return SyncAndClose(dir_fd, err, dir + " (the dictionary was replaced)");
+}
+
+}  // namespace lexidor
