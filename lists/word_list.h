@@ -1,11 +1,25 @@
 // The two on-screen word lists: singly linked lists of WordEntry records in
 // ascending byte order of their text.
+//
+// Beside the links every list keeps an ordered index of its entries, in
+// exactly the order of the links, so that finding the place of a word costs
+// log n instead of a walk from the first entry. Every change to a list goes
+// through the operations below, which keep links and index in step; code
+// that only reads a list (drawing, saving, cursor moves) walks First/Next.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
+
+#include "dict/engine.h"
 
 namespace lexidor {
+
+// The longest text an entry holds; longer words keep their first characters.
+constexpr size_t kMaxWordLength = 20;
 
 struct WordEntry {
   uint8_t Marked = 0;
@@ -14,8 +28,88 @@ struct WordEntry {
   std::string Text;  // at most 20 characters
 };
 
-struct WordList {
-  WordEntry* First = nullptr;  // owned: the list frees its entries
+// Orders entries by their text, compared as unsigned bytes; also compares an
+// entry with a plain word, for look-ups by text.
+struct EntryTextLess {
+  using is_transparent = void;
+  bool operator()(const WordEntry* a, const WordEntry* b) const {
+    return a->Text < b->Text;
+  }
+  bool operator()(const WordEntry* a, std::string_view b) const {
+    return std::string_view(a->Text) < b;
+  }
+  bool operator()(std::string_view a, const WordEntry* b) const {
+    return a < std::string_view(b->Text);
+  }
 };
+
+struct WordList {
+  WordList() = default;
+  ~WordList();
+  WordList(const WordList&) = delete;
+  WordList& operator=(const WordList&) = delete;
+  WordList(WordList&& other) noexcept;
+  WordList& operator=(WordList&& other) noexcept;
+
+  WordEntry* First = nullptr;  // owned: the list frees its entries
+
+  // Every entry of the list, in the order of the links; equal texts stand in
+  // the index in the same order as in the list.
+  std::multiset<WordEntry*, EntryTextLess> Index;
+};
+
+// Apostrophe, hyphen and A to Z: the only characters a word typed or loaded
+// by the user keeps.
+inline constexpr std::string_view WordChars = "'-ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// A new entry holding the first 20 characters of text, flags clear and not
+// linked anywhere. It belongs to the caller until a list takes it.
+WordEntry* NewEntry(std::string_view text);
+void FreeEntry(WordEntry* entry);
+
+// Frees every entry: the list is empty and has no Current entry.
+void ClearList(WordList& list);
+
+// Inserts a word as the dictionary delivers it: placed by its whole text in
+// front of any equal entries, stored cut to 20 characters, unmarked, not
+// Current, neither filtered nor checked for duplicates.
+void InsertLoadedWord(WordList& list, std::string_view word);
+
+// Rebuilds `list` from the user words of the dictionary; its first entry
+// becomes Current.
+void LoadUserWords(WordList& list, Engine& engine);
+
+// Adds a word typed or read by the user: its first 20 characters,
+// upper-cased, with every character outside WordChars removed. An empty
+// result or a word the list holds already leaves the list unchanged. The new
+// entry is marked; it is Current only when the list was empty.
+void AddWord(WordList& list, std::string_view word);
+
+// Flips the mark of the Current entry.
+void ToggleMark(WordList& list);
+
+// Marks every entry when `command` is M or m, else unmarks every entry.
+void MarkAll(WordList& list, char command);
+
+void ClearMarks(WordList& list);
+bool AnyMarked(const WordList& list);
+
+// The number of entries. Not cut to 16 bits: a list may well hold more than
+// 65535 words, and the save counter shows this number.
+size_t CountEntries(const WordList& list);
+
+// Frees every marked entry, then repairs the cursor.
+void DeleteMarked(WordList& list);
+
+// Moves every marked entry of `source` into `target`, then repairs the
+// cursor of both. A word the target holds already is dropped.
+void ExchangeMarked(WordList& source, WordList& target);
+
+// Links an entry that belongs to no list into `target`, marked and not
+// Current; frees it instead when the target holds its text already.
+void MoveEntryInto(WordList& target, WordEntry* entry);
+
+// Makes the first entry Current when the list is not empty and has none.
+void RepairCurrent(WordList& list);
 
 }  // namespace lexidor

@@ -1,0 +1,164 @@
+#include "lists/word_list.h"
+
+#include <cassert>
+#include <iterator>
+#include <utility>
+
+#include "dict/user_words.h"
+
+namespace lexidor {
+
+namespace {
+
+using IndexPos = std::multiset<WordEntry*, EntryTextLess>::iterator;
+
+// Links `entry` into the list directly in front of the entry at `at` (at the
+// end when `at` is the end of the index). The caller has checked that the
+// order holds there.
+void LinkBefore(WordList& list, IndexPos at, WordEntry* entry) {
+  WordEntry* before = at == list.Index.begin() ? nullptr : *std::prev(at);
+  entry->Next = at == list.Index.end() ? nullptr : *at;
+  (before ? before->Next : list.First) = entry;
+  // With a hint, a multiset puts an element right in front of the hint
+  // whenever the order allows, which keeps equal texts in list order.
+  [[maybe_unused]] IndexPos placed = list.Index.insert(at, entry);
+  assert(std::next(placed) == at);
+}
+
+// Unlinks every marked entry, first to last, and hands each to `take`.
+template <typename Take>
+void UnlinkMarked(WordList& list, Take take) {
+  WordEntry* before = nullptr;
+  for (IndexPos it = list.Index.begin(); it != list.Index.end();) {
+    WordEntry* entry = *it;
+    if (!entry->Marked) {
+      before = entry;
+      ++it;
+      continue;
+    }
+    (before ? before->Next : list.First) = entry->Next;
+    it = list.Index.erase(it);
+    entry->Next = nullptr;
+    take(entry);
+  }
+}
+
+}  // namespace
+
+WordList::~WordList() { ClearList(*this); }
+
+WordList::WordList(WordList&& other) noexcept
+    : First(std::exchange(other.First, nullptr)),
+      Index(std::move(other.Index)) {
+  other.Index.clear();
+}
+
+WordList& WordList::operator=(WordList&& other) noexcept {
+  if (this != &other) {
+    ClearList(*this);
+    First = std::exchange(other.First, nullptr);
+    Index = std::move(other.Index);
+    other.Index.clear();
+  }
+  return *this;
+}
+
+WordEntry* NewEntry(std::string_view text) {
+  WordEntry* entry = new WordEntry;
+  entry->Text = text.substr(0, kMaxWordLength);
+  return entry;
+}
+
+void FreeEntry(WordEntry* entry) { delete entry; }
+
+void ClearList(WordList& list) {
+  list.Index.clear();
+  while (list.First) FreeEntry(std::exchange(list.First, list.First->Next));
+}
+
+void InsertLoadedWord(WordList& list, std::string_view word) {
+  // Placed by the whole word: a long word goes behind an entry that holds
+  // its first 20 characters, and an equal word in front of equal entries.
+  LinkBefore(list, list.Index.lower_bound(word), NewEntry(word));
+}
+
+void LoadUserWords(WordList& list, Engine& engine) {
+  ClearList(list);
+  EnumerateUserWords(engine, [&list](std::string_view word) {
+    InsertLoadedWord(list, word);
+  });
+  RepairCurrent(list);
+}
+
+void AddWord(WordList& list, std::string_view word) {
+  std::string text;
+  for (char c : word.substr(0, kMaxWordLength)) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (WordChars.find(c) != std::string_view::npos) text += c;
+  }
+  if (text.empty()) return;
+  IndexPos at = list.Index.lower_bound(text);
+  if (at != list.Index.end() && (*at)->Text == text) return;
+  WordEntry* entry = NewEntry(text);
+  entry->Marked = 1;
+  entry->Current = list.First ? 0 : 1;
+  LinkBefore(list, at, entry);
+}
+
+void ToggleMark(WordList& list) {
+  for (WordEntry* e = list.First; e; e = e->Next) {
+    if (e->Current) {
+      e->Marked = e->Marked ? 0 : 1;
+      return;
+    }
+  }
+}
+
+void MarkAll(WordList& list, char command) {
+  uint8_t mark = (command == 'M' || command == 'm') ? 1 : 0;
+  for (WordEntry* e = list.First; e; e = e->Next) e->Marked = mark;
+}
+
+void ClearMarks(WordList& list) { MarkAll(list, 'U'); }
+
+bool AnyMarked(const WordList& list) {
+  for (const WordEntry* e = list.First; e; e = e->Next) {
+    if (e->Marked) return true;
+  }
+  return false;
+}
+
+size_t CountEntries(const WordList& list) { return list.Index.size(); }
+
+void DeleteMarked(WordList& list) {
+  UnlinkMarked(list, FreeEntry);
+  RepairCurrent(list);
+}
+
+void ExchangeMarked(WordList& source, WordList& target) {
+  UnlinkMarked(source,
+               [&target](WordEntry* entry) { MoveEntryInto(target, entry); });
+  RepairCurrent(source);
+  RepairCurrent(target);
+}
+
+void MoveEntryInto(WordList& target, WordEntry* entry) {
+  IndexPos at = target.Index.lower_bound(entry->Text);
+  if (at != target.Index.end() && (*at)->Text == entry->Text) {
+    FreeEntry(entry);
+    return;
+  }
+  entry->Marked = 1;
+  entry->Current = 0;
+  LinkBefore(target, at, entry);
+}
+
+void RepairCurrent(WordList& list) {
+  if (!list.First) return;
+  for (const WordEntry* e = list.First; e; e = e->Next) {
+    if (e->Current) return;
+  }
+  list.First->Current = 1;
+}
+
+}  // namespace lexidor
