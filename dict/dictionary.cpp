@@ -43,7 +43,11 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   // walk before it; so does a negative Capacity, which would put the next
   // header inside the current one or before it, and could loop for ever.
   int64_t pos = 0;
-  while (pos + kHeaderSize <= size) {
+  for (;;) {
+    if (pos + kHeaderSize > size) {
+      engine.FileDamaged = true;
+      break;
+    }
     HeaderBytes bytes;
     size_t got = 0;
     if (!engine.DictionaryFile->ReadAt(pos, bytes.data(), bytes.size(), &got, &err) ||
