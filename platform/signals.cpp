@@ -1,0 +1,87 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/exit_chain.h"
+
+namespace lexidor {
+
+namespace {
+
+// Handlers run outside the call tree, so what they need lives here.
+RestoreTerminalProcedure restore_terminal_procedure = nullptr;
+volatile sig_atomic_t deferring = 0;
+volatile sig_atomic_t pending_signal = 0;
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void RestoreTerminal() {
+  if (restore_terminal_procedure != nullptr) restore_terminal_procedure();
+}
+
+// Dies by `signal` with its default action.
+[[noreturn]] void DieBy(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // a signal whose default action is not to end
+}
+
+[[noreturn]] void EndBy(int signal) {
+  RestoreTerminal();
+  // The chain is not async-signal-safe in general. The run is nearly always
+  // waiting for a key when a signal comes, and work that allocates for long
+  // (the Save) defers termination, so the chain runs from a quiet state.
+  RunExitChain();
+  DieBy(signal);
+}
+
+void OnTermination(int signal) {
+  if (deferring) {
+    pending_signal = signal;
+    return;
+  }
+  EndBy(signal);
+}
+
+void OnCrash(int signal) {
+  RestoreTerminal();
+  DieBy(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No termination signal interrupts the handling of another.
+  for (int other : kTerminationSignals) sigaddset(&action.sa_mask, other);
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers(RestoreTerminalProcedure restore_terminal) {
+  restore_terminal_procedure = restore_terminal;
+  for (int signal : kTerminationSignals) Install(signal, OnTermination, 0);
+  for (int signal : kCrashSignals) Install(signal, OnCrash, SA_RESETHAND | SA_NODEFER);
+}
+
+void DeferTermination(bool defer) { deferring = defer ? 1 : 0; }
+
+int TerminationPending() { return pending_signal; }
+
+void EndByPendingSignal() {
+  int signal = pending_signal;
+  if (signal != 0) EndBy(signal);
+}
+
+}  // namespace lexidor

@@ -1,0 +1,35 @@
+// How a run ends on a signal.
+//
+// SIGTERM, SIGHUP, SIGQUIT and SIGINT end the run cleanly: the terminal is
+// given back, the exit chain runs (the engine's hook closes the dictionary),
+// and the process ends by the signal, so its parent sees what happened. A
+// crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal back
+// and dies by the signal at once, running nothing else.
+//
+// Long work that must not be cut off in the middle (a Save building its new
+// dictionary) defers termination: a signal then is only noted, the work
+// looks at TerminationPending between steps, abandons itself and ends the
+// run with EndByPendingSignal.
+#pragma once
+
+namespace lexidor {
+
+// Gives the terminal back; called from signal handlers, so it must be
+// async-signal-safe.
+using RestoreTerminalProcedure = void (*)();
+
+// Installs the handlers for the process. `restore_terminal` may be null
+// when there is no terminal to give back.
+void InstallSignalHandlers(RestoreTerminalProcedure restore_terminal);
+
+// Starts or stops deferring the termination signals. Stopping does not end
+// the run; the caller does that with EndByPendingSignal.
+void DeferTermination(bool defer);
+
+// The termination signal noted while deferred, or 0.
+int TerminationPending();
+
+// Ends the run as the noted signal would have; returns when none is noted.
+void EndByPendingSignal();
+
+}  // namespace lexidor
