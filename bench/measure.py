@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Runs every benchmark with its floor or peer and prints one table.
+
+    measure.py BUILD_DIR [-q]
+
+BUILD_DIR holds the Release build and, in fixture/, what bench/fixture.py
+made. bench/run calls this; see there.
+
+Each timed figure is the median wall time of whole processes. A program and
+its floor run in turn (A B A B ...), and the ratio quoted is the median of
+the pairs' ratios, so that it holds when the machine's speed drifts.
+"""
+
+import math
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+SIZES = (1000, 10000, 100000)
+MB = 1024 * 1024
+
+# Growth is judged decade by decade against n log n; a figure may grow a
+# quarter more than that before it counts as a miss, since a short run's
+# figure carries noise.
+GROWTH_SLACK = 1.25
+
+
+def nlogn_factor(n):
+    return 10 * math.log(10 * n) / math.log(n)
+
+
+class Bench:
+    def __init__(self, build, quick):
+        self.build = os.path.abspath(build)
+        self.fixture = os.path.join(self.build, "fixture")
+        self.runs = 3 if quick else 7
+        self.rows = []
+        self.lexidor = os.path.join(self.build, "lexidor")
+        self.tool = os.path.join(self.build, "lexidor-dict")
+        self.floors = os.path.join(self.build, "bench", "floors")
+        self.headless = os.path.join(self.build, "bench", "headless")
+
+    # -- running and timing -------------------------------------------------
+
+    def run_once(self, argv, cwd=None, stdin=None):
+        """Wall seconds, peak RSS in bytes, exit status of one process."""
+        inp = open(stdin, "rb") if stdin else subprocess.DEVNULL
+        try:
+            start = time.perf_counter()
+            proc = subprocess.Popen(argv, cwd=cwd, stdin=inp,
+                                    stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE)
+            err = proc.stderr.read()
+            _, status, usage = os.wait4(proc.pid, 0)
+            wall = time.perf_counter() - start
+        finally:
+            if stdin:
+                inp.close()
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        return wall, usage.ru_maxrss * 1024, proc.returncode, err
+
+    def timed(self, cmd, expect=(0,)):
+        """cmd: dict(argv, cwd, stdin, prepare). Returns (wall, rss)."""
+        if cmd.get("prepare"):
+            cmd["prepare"]()
+        wall, rss, rc, err = self.run_once(cmd["argv"], cmd.get("cwd"),
+                                           cmd.get("stdin"))
+        if rc not in expect:
+            raise RuntimeError("%s exited %d: %s" % (" ".join(cmd["argv"]), rc,
+                                                     err.decode(errors="replace")[-500:]))
+        return wall, rss
+
+    def pair(self, a, b, expect_a=(0,), expect_b=(0,)):
+        """Runs a and b in turn after one warm-up of each. Returns the
+        median of a, of b, of the ratios a/b pair by pair, and a's peak RSS."""
+        self.timed(a, expect_a)
+        self.timed(b, expect_b)
+        wa, wb, ratios, rss = [], [], [], 0
+        for _ in range(self.runs):
+            ta, ra = self.timed(a, expect_a)
+            tb, _ = self.timed(b, expect_b)
+            wa.append(ta)
+            wb.append(tb)
+            ratios.append(ta / tb)
+            rss = max(rss, ra)
+        return (statistics.median(wa), statistics.median(wb),
+                statistics.median(ratios), rss)
+
+    # -- the table ------------------------------------------------------------
+
+    def row(self, workload, n, figure, base, ratio, target, met):
+        self.rows.append((workload, "" if n is None else "{:,}".format(n),
+                          figure, base,
+                          "" if ratio is None else "%.2f" % ratio,
+                          target, {True: "met", False: "MISSED", None: "-"}[met]))
+        print("  %s %s: %s vs %s" % (workload, n or "", figure, base),
+              file=sys.stderr, flush=True)
+
+    def growth_rows(self, workload, figures):
+        """figures: {n: seconds}. One row per decade."""
+        for n in SIZES[:-1]:
+            if n in figures and 10 * n in figures:
+                g = figures[10 * n] / figures[n]
+                f = nlogn_factor(n)
+                self.row(workload + ", growth", 10 * n,
+                         "x%.1f from %s" % (g, "{:,}".format(n)),
+                         "n log n: x%.1f" % f, g / f, "<= n log n",
+                         g <= f * GROWTH_SLACK)
+
+    def missing(self, workload, why):
+        self.row(workload, None, "not measured", why, None, "", None)
+
+    def print_table(self, out=sys.stdout):
+        head = ("workload", "n", "figure", "floor or peer", "ratio", "target",
+                "result")
+        rows = [head] + self.rows
+        widths = [max(len(r[i]) for r in rows) for i in range(len(head))]
+        line = lambda r: "| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |"
+        print(line(head), file=out)
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|", file=out)
+        for r in self.rows:
+            print(line(r), file=out)
+
+    # -- the fixture's dictionaries ---------------------------------------------
+
+    def dict_dir(self, n):
+        return os.path.join(self.fixture, "dict-%d" % n)
+
+    def pristine(self, n):
+        return os.path.join(self.fixture, "pristine-%d.DIC" % n)
+
+    def user_words(self, n):
+        return os.path.join(self.fixture, "user-%d.txt" % n)
+
+    def make_dictionaries(self):
+        """TAVIN.DIC with the main stock and n user words, for every n; kept
+        as a pristine copy that each run starts from."""
+        main_only = os.path.join(self.fixture, "main.DIC")
+        subprocess.run([self.tool, "build", main_only, "--main",
+                        os.path.join(self.fixture, "main.txt"), "--force"],
+                       check=True, stdout=subprocess.DEVNULL)
+        for n in SIZES:
+            print("  making the dictionary with %d user words" % n,
+                  file=sys.stderr, flush=True)
+            shutil.copyfile(main_only, self.pristine(n))
+            subprocess.run([self.tool, "save", self.pristine(n),
+                            self.user_words(n)], check=True,
+                           stdout=subprocess.DEVNULL)
+            os.makedirs(self.dict_dir(n), exist_ok=True)
+
+    def restore(self, n):
+        return lambda: shutil.copyfile(self.pristine(n),
+                                       os.path.join(self.dict_dir(n), "TAVIN.DIC"))
+
+    def headless_cmd(self, n, keys):
+        """The whole program, headless, in the directory of the dictionary
+        with n user words, fed keys."""
+        return {"argv": [self.headless, keys], "cwd": self.dict_dir(n),
+                "prepare": self.restore(n)}
+
+    # -- the workloads ----------------------------------------------------------
+
+    def startup(self):
+        name = "1 start-up to first frame, headless"
+        times, rss = {}, {}
+        for n in SIZES:
+            prog = self.headless_cmd(n, "Q")
+            floor = {"argv": [self.floors, "startup",
+                              self.pristine(n), self.user_words(n)]}
+            t, f, r, peak = self.pair(prog, floor)
+            times[n], rss[n] = t, peak
+            self.row(name, n, "%.1f ms" % (t * 1e3), "floor %.1f ms" % (f * 1e3),
+                     r, "<= 3", r <= 3)
+        self.growth_rows(name, times)
+        return rss
+
+    def save(self):
+        for how in ("headless", "lexidor-dict save"):
+            name = "2 Save & Quit, " + how
+            times = {}
+            for n in SIZES:
+                target = os.path.join(self.dict_dir(n), "TAVIN.DIC")
+                if how == "headless":
+                    prog = self.headless_cmd(n, "SY")
+                else:
+                    prog = {"argv": [self.tool, "save", target, self.user_words(n)],
+                            "prepare": self.restore(n)}
+                size = os.path.getsize(self.pristine(n))
+                floor = {"argv": [self.floors, "save", str(size),
+                                  os.path.join(self.dict_dir(n), "floor.tmp")]}
+                t, f, r, _ = self.pair(prog, floor)
+                times[n] = t
+                self.row(name, n, "%.1f ms" % (t * 1e3),
+                         "floor %.1f ms" % (f * 1e3), r, "<= 3", r <= 3)
+            self.growth_rows(name, times)
+
+    def load(self):
+        name = "3 [L] word file into the Holding List"
+        times = {}
+        for n in SIZES:
+            wordfile = "load-%d.txt" % n
+            shutil.copyfile(os.path.join(self.fixture, wordfile),
+                            os.path.join(self.dict_dir(1000), wordfile))
+            # Right: the Holding List; L, the file name, Enter; then Quit.
+            prog = self.headless_cmd(1000, "\x10L%s\rQ" % wordfile)
+            floor = {"argv": [self.floors, "load",
+                              os.path.join(self.fixture, wordfile)]}
+            t, f, r, _ = self.pair(prog, floor)
+            times[n] = t
+            self.row(name + " (lines)", n, "%.1f ms" % (t * 1e3),
+                     "floor %.1f ms" % (f * 1e3), r, "<= 3", r <= 3)
+        self.growth_rows(name, times)
+
+    def spell(self):
+        name = "5 spell, words per second"
+        text = os.path.join(self.fixture, "text.txt")
+        with open(text, "rb") as f:
+            words = count_words(f.read())
+        for n in SIZES:
+            prog = {"argv": [self.tool, "spell", self.pristine(n), text]}
+            peer = {"argv": ["hunspell", "-l", "-d", "en_US"], "stdin": text}
+            t, p, r, _ = self.pair(prog, peer, expect_a=(0, 1))
+            # Words per second: the ratio is the peer's time over ours.
+            self.row(name, n, "%.2f M/s" % (words / t / 1e6),
+                     "hunspell %.2f M/s" % (words / p / 1e6), 1 / r, ">= 3",
+                     1 / r >= 3)
+
+    def memory(self, rss):
+        name = "6 peak RSS, headless start-up"
+        for n in SIZES:
+            if n in rss:
+                mb = rss[n] / MB
+                self.row(name, n, "%.1f MB" % mb, "", None,
+                         "<= 25 MB" if n == SIZES[-1] else "",
+                         mb <= 25 if n == SIZES[-1] else None)
+
+    def keys(self):
+        import keypress
+        for name, before, key in keypress.CASES:
+            result = keypress.measure(self.lexidor, self.dict_dir(10000),
+                                      self.restore(10000), before, key)
+            writes, written, cells, cell_bytes = result
+            self.row("4 key: " + name, 10000,
+                     "%d bytes in %d write%s" % (written, writes,
+                                                 "" if writes == 1 else "s"),
+                     "%d changed cells, %d bytes" % (cells, cell_bytes),
+                     written / cell_bytes if cell_bytes else None,
+                     "1 write, <= 1.5",
+                     writes == 1 and cell_bytes > 0 and written <= 1.5 * cell_bytes)
+
+
+def count_words(text):
+    """Words as the spell checker splits them: runs of letters, apostrophes
+    and hyphens, less the apostrophes and hyphens at either end."""
+    n = 0
+    for run in re.findall(rb"[A-Za-z'-]+", text):
+        if run.strip(b"'-"):
+            n += 1
+    return n
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit("usage: measure.py BUILD_DIR [-q]")
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    bench = Bench(sys.argv[1], "-q" in sys.argv[2:])
+    print("Lexidor benchmarks, %s, %d cores, %d runs of each command"
+          % (time.strftime("%Y-%m-%d %H:%M %Z"), len(os.sched_getaffinity(0)), bench.runs))
+    rss = {}
+    try:
+        bench.make_dictionaries()
+    except (OSError, subprocess.CalledProcessError) as e:
+        bench.missing("every workload", "the fixture's dictionaries: %s" % e)
+    else:
+        for step in (bench.startup, bench.save, bench.load, bench.keys,
+                     bench.spell):
+            try:
+                got = step()
+                if step == bench.startup:
+                    rss = got
+            except Exception as e:  # a workload the programs cannot run yet
+                bench.missing(step.__name__, str(e).splitlines()[0][:100])
+    bench.memory(rss)
+    print()
+    bench.print_table()
+
+
+if __name__ == "__main__":
+    main()
