@@ -1,0 +1,76 @@
+// A file system that injects I/O failures into another one, for tests.
+//
+// Every operation on a file opened through it is counted and passed on to
+// the wrapped file system, except the ones its FaultPlan picks: those fail
+// the way the disk would, with the errno's message, and change nothing. A
+// run made once without faults tells through the counts how many
+// operations a fault sweep has to try.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file.h"
+
+namespace lexidor {
+
+// The kinds of operation a plan can fail, as a bit set.
+enum FaultTarget : unsigned {
+  kFaultWrites = 1,
+  kFaultReads = 2,
+  kFaultSyncs = 4,
+  kFaultTruncates = 8,
+};
+
+struct FaultPlan {
+  // The ordinal, from 1, among the targeted operations of the first one to
+  // fail; 0 fails nothing.
+  int64_t first = 0;
+  // Fail every targeted operation from `first` on, as a disk that is full
+  // or gone would; otherwise only that one.
+  bool from_then_on = false;
+  int error = ENOSPC;  // ENOSPC or EIO, as the disk would report
+  unsigned targets = kFaultWrites;
+};
+
+// Operations passed through so far, over every file opened.
+struct IoCounts {
+  int64_t opens = 0;
+  int64_t reads = 0;
+  int64_t writes = 0;
+  int64_t syncs = 0;
+  int64_t truncates = 0;
+  int64_t others = 0;    // sizes and closes
+  int64_t targeted = 0;  // operations of the plan's targets, failed or not
+  int64_t failed = 0;    // operations the plan failed
+  int64_t total() const {
+    return opens + reads + writes + syncs + truncates + others;
+  }
+};
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  // `inner` must outlive this file system; files opened through it may
+  // outlive it.
+  explicit FaultyFileSystem(FileSystem& inner, FaultPlan plan = {});
+
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
+                             std::string* err) override;
+
+  // The plan may be changed between operations; the ordinal of targeted
+  // operations keeps counting.
+  void SetPlan(FaultPlan plan);
+  const IoCounts& counts() const;
+  // Starts the counts, the targeted ordinal included, from zero.
+  void ResetCounts();
+
+  struct State;
+
+ private:
+  FileSystem& inner_;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace lexidor
