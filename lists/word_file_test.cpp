@@ -1,0 +1,142 @@
+#include "lists/word_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "lists/list_fixture.h"
+#include "platform/scratch_dir.h"
+
+namespace lexidor {
+namespace {
+
+void PutText(const std::string& path, const std::string& text) {
+  WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<std::string> Lines(const std::string& path) {
+  WordFileReader reader;
+  std::string err;
+  EXPECT_TRUE(OpenWordFile(reader, path, &err)) << err;
+  std::vector<std::string> lines;
+  std::string line;
+  while (ReadWordLine(reader, &line)) lines.push_back(line);
+  EXPECT_FALSE(ReadWordLine(reader, &line));
+  return lines;
+}
+
+TEST(ReadWordLine, SplitsLinesAndEndsAtCtrlZ) {
+  using L = std::vector<std::string>;
+  struct Case {
+    std::string bytes;
+    L lines;
+  } cases[] = {
+      {"", {}},
+      {"\x1a", {}},
+      {"\x1a" "AB\r\n", {}},
+      {"AB\r\nCD\r\n", {"AB", "CD"}},
+      {"AB\nCD\n", {"AB", "CD"}},
+      {"AB\rCD\r", {"AB", "CD"}},
+      {"AB\r\nCD", {"AB", "CD"}},
+      {"AB\n\rCD", {"AB", "", "CD"}},
+      {"AB\r\rCD\n\n", {"AB", "", "CD", ""}},
+      {"\r\n", {""}},
+      {"AB\x1a" "CD\r\nEF", {"AB"}},
+      {"AB\r\x1a\nCD", {"AB"}},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nNEXT", {"ABCDEFGHIJKLMNOPQRST", "NEXT"}},
+      {"ABCDEFGHIJKLMNOPQRSTUV\x1aWX\nNEXT", {"ABCDEFGHIJKLMNOPQRST"}},
+      {"good bye\n", {"good bye"}},
+      {std::string("A\0B\n", 4), {std::string("A\0B", 3)}},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    PutText(dir / "words", c.bytes);
+    EXPECT_EQ(Lines(dir / "words"), c.lines) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(OpenWordFile, FailsForAMissingFileOrADirectory) {
+  ScratchDir dir;
+  WordFileReader reader;
+  std::string err;
+  EXPECT_FALSE(OpenWordFile(reader, dir / "missing", &err));
+  EXPECT_EQ(err, "Cannot open " + (dir / "missing") + ": No such file or directory");
+  EXPECT_FALSE(OpenWordFile(reader, dir.path(), &err));
+  std::string line;
+  EXPECT_FALSE(ReadWordLine(reader, &line));
+}
+
+TEST(AddWordFile, AddsEachLineThroughAddWordAndCountsEveryLine) {
+  ScratchDir dir;
+  PutText(dir / "words",
+            "good bye\r\n0123456789abcdefghij\r\n\r\n123\r\nzebra\r\nGOODBYE\r\n");
+  WordList list;
+  Build(list, ">ZEBRA");
+  for (int pass = 0; pass < 2; ++pass) {
+    WordFileReader reader;
+    std::string err;
+    ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
+    std::vector<size_t> counts;
+    AddWordFile(reader, list, [&](size_t lines) {
+      counts.push_back(lines);
+      return true;
+    });
+    EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Show(list), "*ABCDEFGHIJ *GOODBYE >ZEBRA");
+  }
+}
+
+TEST(AddWordFile, StoppingStillAddsTheLineBeingProcessed) {
+  ScratchDir dir;
+  PutText(dir / "words", "one\ntwo\nthree\nfour\n");
+  WordFileReader reader;
+  std::string err;
+  ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
+  WordList list;
+  size_t calls = 0;
+  AddWordFile(reader, list, [&](size_t lines) {
+    ++calls;
+    return lines < 2;
+  });
+  EXPECT_EQ(calls, 2u);
+  EXPECT_EQ(Show(list), "*>ONE *TWO");
+}
+
+TEST(WriteWordList, WritesEveryTextWithCrLf) {
+  ScratchDir dir;
+  WordList list;
+  std::string err;
+  ASSERT_TRUE(WriteWordList(list, dir / "empty", &err)) << err;
+  EXPECT_TRUE(ReadBytes(dir / "empty").empty());
+
+  Build(list, "*A >BC *IT'S");
+  PutText(dir / "words", "an older and longer file\r\n");
+  ASSERT_TRUE(WriteWordList(list, dir / "words", &err)) << err;
+  std::vector<uint8_t> bytes = ReadBytes(dir / "words");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "A\r\nBC\r\nIT'S\r\n");
+
+  WordList again;
+  WordFileReader reader;
+  ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
+  AddWordFile(reader, again, nullptr);
+  EXPECT_EQ(Show(again), "*>A *BC *IT'S");
+}
+
+TEST(WriteWordList, ReportsFailureWithFileAndReason) {
+  ScratchDir dir;
+  WordList list;
+  Build(list, ">A B");
+  std::string err;
+  EXPECT_FALSE(WriteWordList(list, dir / "no/such/dir", &err));
+  EXPECT_EQ(err, "Cannot create " + (dir / "no/such/dir") +
+                     ": No such file or directory");
+  EXPECT_EQ(Show(list), ">A B");
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full for a full disk";
+  EXPECT_FALSE(WriteWordList(list, "/dev/full", &err));
+  EXPECT_EQ(err, "Cannot write /dev/full: No space left on device");
+}
+
+}  // namespace
+}  // namespace lexidor
