@@ -7,14 +7,6 @@
 namespace lexidor {
 namespace {
 
-std::string Row(const Console& console, int column, int row, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c) {
-    text.push_back(static_cast<char>(console.Screen.At(c, row).Character));
-  }
-  return text;
-}
-
 TEST(Console, StartsAsAFreshPcConsole) {
   Console console;
   EXPECT_EQ(console.TextAttribute, 0x07);
@@ -131,7 +123,7 @@ TEST(Console, ClearToLineEndStopsAtTheWindowEdge) {
   MoveCursor(console, 4, 2);
   SetBackground(console, 1);
   ClearToLineEnd(console);
-  EXPECT_EQ(Row(console, 1, 6, 25), "xxxxxxxxxxxx        xxxxx");
+  EXPECT_EQ(ScreenText(console, 1, 6, 25), "xxxxxxxxxxxx        xxxxx");
   EXPECT_EQ(console.Screen.At(13, 6).Attribute, 0x17);
   EXPECT_EQ(console.Screen.At(12, 6).Attribute, 0x07);
   EXPECT_EQ(CursorColumn(console), 4);
@@ -143,7 +135,7 @@ TEST(Console, BackspaceMovesLeftAndErasesNothing) {
   Console& console = t.console;
   SetWindow(console, 10, 5, 20, 8);
   WriteText(console, "abc\b\bX\b\b\b\bY");
-  EXPECT_EQ(Row(console, 10, 5, 3), "YXc");
+  EXPECT_EQ(ScreenText(console, 10, 5, 3), "YXc");
   EXPECT_EQ(CursorColumn(console), 2);
 }
 
@@ -154,9 +146,9 @@ TEST(Console, WritingPastTheEdgeWrapsAndScrolls) {
   WriteText(console, "abcdefgh");
   // "abcd" filled row 1, "efgh" row 2; the last character moved the cursor
   // past the bottom row, so the window scrolled up once.
-  EXPECT_EQ(Row(console, 10, 5, 4), "efgh");
-  EXPECT_EQ(Row(console, 10, 6, 4), "    ");
-  EXPECT_EQ(Row(console, 9, 5, 1), " ");  // outside the window: untouched
+  EXPECT_EQ(ScreenText(console, 10, 5, 4), "efgh");
+  EXPECT_EQ(ScreenText(console, 10, 6, 4), "    ");
+  EXPECT_EQ(ScreenText(console, 9, 5, 1), " ");  // outside the window: untouched
   EXPECT_EQ(CursorColumn(console), 1);
   EXPECT_EQ(CursorRow(console), 2);
 }
@@ -183,7 +175,7 @@ TEST(Console, SaveAndRestoreCopyTheCellsOnly) {
   WriteText(console, "box");
   RestoreScreen(console, save);
   EXPECT_EQ(console.Screen, save);
-  EXPECT_EQ(Row(console, 1, 1, 6), "before");
+  EXPECT_EQ(ScreenText(console, 1, 1, 6), "before");
   EXPECT_EQ(console.Window.Left, 3);
   EXPECT_EQ(CursorColumn(console), 4);
   EXPECT_EQ(console.TextAttribute, 0x47);

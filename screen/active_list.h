@@ -1,0 +1,8 @@
+// Which of the two lists the commands act on; its title blinks.
+#pragma once
+
+namespace lexidor {
+
+enum class ActiveList { WordList, HoldingList };
+
+}  // namespace lexidor
