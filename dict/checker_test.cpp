@@ -7,32 +7,20 @@
 
 #include "dict/dictionary.h"
 #include "dict/node_store.h"
+#include "dict/section_image.h"
 
 namespace lexidor {
 namespace {
 
-// A node as the fixtures spell it: letter, "L" and/or "E", child index.
-struct N {
-  char Letter;
-  const char* Marks;
-  NodeIndex Child;
-};
+constexpr uint8_t L = LastSibling, E = EndOfWord, LE = LastSibling | EndOfWord;
 
 struct SectionSpec {
   uint8_t MainFlag = 0;
   int32_t UsedCount = 0;
   int32_t Capacity = 0;
   int32_t WordCount = 0;
-  std::vector<N> Nodes;  // nodes 1 on; the slots after them are free slots
+  std::vector<TrieNode> Nodes;  // nodes 1 on; the slots after them are free slots
 };
-
-TrieNode MakeNode(const N& n) {
-  TrieNode node;
-  node.Flags = static_cast<uint8_t>(n.Letter - 'A');
-  for (const char* m = n.Marks; *m; ++m) node.Flags |= *m == 'L' ? LastSibling : EndOfWord;
-  SetChild(node, n.Child);
-  return node;
-}
 
 std::vector<uint8_t> MakeImage(const std::vector<SectionSpec>& sections) {
   std::vector<uint8_t> image;
@@ -43,16 +31,10 @@ std::vector<uint8_t> MakeImage(const std::vector<SectionSpec>& sections) {
     header.UsedCount = spec.UsedCount;
     header.Capacity = spec.Capacity;
     header.WordCount = spec.WordCount;
-    header.HeaderPos = static_cast<int32_t>(image.size());
-    HeaderBytes bytes = EncodeHeader(header);
-    image.insert(image.end(), bytes.begin(), bytes.end());
-    for (int32_t i = 0; i < spec.Capacity; ++i) {
-      TrieNode node = i < static_cast<int32_t>(spec.Nodes.size())
-                          ? MakeNode(spec.Nodes[i])
-                          : MakeNode({'A', "LE", FreeNodeMark});
-      auto packed = PackNode(node);
-      image.insert(image.end(), packed.begin(), packed.end());
-    }
+    std::vector<TrieNode> nodes = spec.Nodes;
+    nodes.resize(std::max<size_t>(nodes.size(), spec.Capacity),
+                 MakeNode('A', LE, FreeNodeMark));
+    AppendSection(image, header, nodes);
   }
   return image;
 }
@@ -62,14 +44,18 @@ std::vector<uint8_t> MakeImage(const std::vector<SectionSpec>& sections) {
 // placeholder's.
 SectionSpec UserSection() {
   return {0, 10, 20, 6,
-          {{'D', "", 9}, {'B', "", 4}, {'A', "LE", 0}, {'O', "", 8}, {'A', "LE", 6},
-           {'T', "LE", 7}, {'S', "LE", 0}, {'T', "LE", 0}, {'O', "L", 10}, {'G', "LE", 0}}};
+          {MakeNode('D', 0, 9), MakeNode('B', 0, 4), MakeNode('A', LE, 0),
+           MakeNode('O', 0, 8), MakeNode('A', LE, 6), MakeNode('T', LE, 7),
+           MakeNode('S', LE, 0), MakeNode('T', LE, 0), MakeNode('O', L, 10),
+           MakeNode('G', LE, 0)}};
 }
 
 // BAT and CAT in a compact main section: both first letters share the run
 // at node 3.
 SectionSpec MainSection() {
-  return {1, 4, 6, 2, {{'B', "", 3}, {'C', "L", 3}, {'A', "L", 4}, {'T', "LE", 0}}};
+  return {1, 4, 6, 2,
+          {MakeNode('B', 0, 3), MakeNode('C', L, 3), MakeNode('A', L, 4),
+           MakeNode('T', LE, 0)}};
 }
 
 std::vector<std::string> Check(const std::vector<uint8_t>& image) {
@@ -101,7 +87,7 @@ TEST(Checker, SoundFilesPass) {
   EXPECT_EQ(Check(MakeImage({next_free})), std::vector<std::string>{});
 
   // A new user section holds only its placeholder node.
-  EXPECT_EQ(Check(MakeImage({MainSection(), {0, 1, 500, 1, {{'A', "LE", 0}}}})),
+  EXPECT_EQ(Check(MakeImage({MainSection(), {0, 1, 500, 1, {MakeNode('A', LE, 0)}}})),
             std::vector<std::string>{});
 }
 
@@ -128,39 +114,39 @@ TEST(Checker, EachFaultIsReported) {
        nullptr,
        {"section 2: UsedCount is 0: the root run at node 1 is not in use"}},
       {"child outside the used area",
-       [](auto& s) { s[0].Nodes[3].Child = 5; s[0].UsedCount = 4; },
+       [](auto& s) { SetChild(s[0].Nodes[3], 5); s[0].UsedCount = 4; },
        nullptr,
        {"section 1, node 4: child index 5 lies outside the used nodes 1-4"}},
       {"run without LastSibling",
-       [](auto& s) { s[0].Nodes[3].Marks = "E"; },
+       [](auto& s) { s[0].Nodes[3].Flags &= ~L; },
        nullptr,
        {"section 1, node 4: the run has no LastSibling node before the used area ends"}},
       {"cycle in a main section",
-       [](auto& s) { s[0].Nodes[3].Child = 3; },
+       [](auto& s) { SetChild(s[0].Nodes[3], 3); },
        nullptr,
        {"section 1, node 4: the walk leads back to node 3, a cycle"}},
       {"run reachable twice in a user section",
-       [](auto& s) { s[1].Nodes[0].Child = 4; },  // D's run is B's O, A
+       [](auto& s) { SetChild(s[1].Nodes[0], 4); },  // D's run is B's O, A
        nullptr,
        {"section 2: WordCount is 6, but 5 words are stored",
         "section 2, node 2: its child run at node 4 is reached a second time",
         "section 2, node 9: nodes 9-10 are not reachable from the root run"}},
       {"runs overlap in a user section",
-       [](auto& s) { s[1].Nodes[4].Marks = "E"; },  // A's run runs on into its child
+       [](auto& s) { s[1].Nodes[4].Flags &= ~L; },  // A's run runs on into its child
        nullptr,
        {"section 2, node 5: node 6 is reached a second time: runs overlap"}},
       {"childless node without EndOfWord",
-       [](auto& s) { s[1].Nodes[9].Marks = "L"; },
+       [](auto& s) { s[1].Nodes[9].Flags &= ~E; },
        nullptr,
        {"section 2: WordCount is 6, but 5 words are stored",
         "section 2, node 10: a node without children lacks EndOfWord"}},
       {"childless node with FreeNodeMark",
-       [](auto& s) { s[1].Nodes[6].Child = FreeNodeMark; },
+       [](auto& s) { SetChild(s[1].Nodes[6], FreeNodeMark); },
        nullptr,
        {"section 2, node 7: a used node without children has Child 131000, not 0"}},
       {"last used node with children",
        [](auto& s) {
-         s[1] = {0, 3, 20, 1, {{'B', "L", 3}, {'T', "LE", 0}, {'A', "L", 2}}};
+         s[1] = {0, 3, 20, 1, {MakeNode('B', L, 3), MakeNode('T', LE, 0), MakeNode('A', L, 2)}};
        },
        nullptr,
        {"section 2, node 3: the last used node has children"}},
@@ -195,10 +181,10 @@ TEST(Checker, LongChainNeedsNoRecursion) {
   // One word of the longest chain a section can hold: every node the only
   // child of the one before it.
   SectionSpec deep{1, kMaxChildIndex, kMaxChildIndex, 1, {}};
-  for (NodeIndex i = 1; i < kMaxChildIndex; ++i) deep.Nodes.push_back({'A', "L", i + 1});
-  deep.Nodes.push_back({'Z', "LE", 0});
+  for (NodeIndex i = 1; i < kMaxChildIndex; ++i) deep.Nodes.push_back(MakeNode('A', L, i + 1));
+  deep.Nodes.push_back(MakeNode('Z', LE, 0));
   EXPECT_EQ(Check(MakeImage({deep})), std::vector<std::string>{});
-  deep.Nodes.back().Child = 1;
+  SetChild(deep.Nodes.back(), 1);
   EXPECT_EQ(Check(MakeImage({deep})),
             std::vector<std::string>{"section 1, node 131071: the walk leads back to node 1, a cycle"});
 }
