@@ -1,0 +1,32 @@
+// Words of running text, for the spelling check: runs of letters,
+// apostrophes and hyphens, without the hyphens and apostrophes at either end
+// of a run. The text arrives in pieces of any size; a word may straddle two.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lexidor {
+
+// Receives a word as it stands in the text, and the form to look up: the
+// same letters, with a typographic apostrophe (U+2019) turned into '.
+// `foreign` is set when the word holds a letter outside A to Z (any byte of
+// a UTF-8 letter), which no dictionary can store.
+using TextWordSink =
+    std::function<void(std::string_view word, std::string_view lookup, bool foreign)>;
+
+struct TextSplitter {
+  std::string Word;    // the run so far, as in the text
+  std::string Lookup;  // the run so far, as looked up
+  bool Foreign = false;
+  std::string Partial;  // the first bytes of a UTF-8 sequence cut by a piece's end
+};
+
+// Splits the next piece of text; words that end inside it go to `sink`.
+void SplitText(TextSplitter& splitter, std::string_view piece, const TextWordSink& sink);
+
+// Ends the text: the run still open, if any, goes to `sink`.
+void FinishText(TextSplitter& splitter, const TextWordSink& sink);
+
+}  // namespace lexidor

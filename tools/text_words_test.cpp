@@ -1,0 +1,51 @@
+#include "tools/text_words.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace lexidor {
+namespace {
+
+// The words of `text` fed in pieces of `piece` bytes, as "word" or
+// "word=lookup" when the two differ, with "!" after a foreign word.
+std::vector<std::string> Split(std::string_view text, size_t piece) {
+  std::vector<std::string> words;
+  TextWordSink sink = [&](std::string_view word, std::string_view lookup, bool foreign) {
+    std::string w(word);
+    if (!foreign && lookup != word) w += "=" + std::string(lookup);
+    if (foreign) w += "!";
+    words.push_back(w);
+  };
+  TextSplitter splitter;
+  for (size_t at = 0; at < text.size(); at += piece)
+    SplitText(splitter, text.substr(at, piece), sink);
+  FinishText(splitter, sink);
+  return words;
+}
+
+TEST(TextWords, SplitsRunsOfLettersApostrophesAndHyphens) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"", {}},
+      {"The cat's co-op, 42 times.", {"The", "cat's", "co-op", "times"}},
+      {"'quoted' -dash- --- '' rock'n'roll", {"quoted", "dash", "rock'n'roll"}},
+      {"ends-'", {"ends"}},
+      {"x1y\tz\r\nw", {"x", "y", "z", "w"}},
+      {"don\xE2\x80\x99t", {"don\xE2\x80\x99t=don't"}},
+      {"\xE2\x80\x99tis\xE2\x80\x99", {"tis"}},
+      {"na\xC3\xAFve caf\xC3\xA9", {"na\xC3\xAFve!", "caf\xC3\xA9!"}},
+      {"one\xE2\x80\x94two \xE2\x80\x9Cthree\xE2\x80\x9D", {"one", "two", "three"}},
+      {"a\xC2\xA0" "b", {"a", "b"}},                // no-break space
+      {"bad\xFFsplit \x80x", {"bad", "split", "x"}},  // bytes that are no UTF-8
+      {"cut\xC3", {"cut"}},                          // a sequence cut by the end
+  };
+  for (const Case& c : cases)
+    for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}})
+      EXPECT_EQ(Split(c.text, piece), c.words) << c.text << " in pieces of " << piece;
+}
+
+}  // namespace
+}  // namespace lexidor
