@@ -1,0 +1,138 @@
+#include "screen/prompt_box.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace lexidor {
+namespace {
+
+constexpr int kCentreColumn = 40;
+constexpr int kTopRow = 9;
+constexpr int kBoxBackground = 4;  // red, whatever the display
+// Two blanks each side of the text: the widest text that fits on screen.
+constexpr int kMaxMessageWidth = kScreenColumns - 8;
+// A blank row above and below the text, down to the screen's last row.
+constexpr size_t kMaxMessageLines = kScreenRows - kTopRow + 1 - 2;
+
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
+
+// What a box keeps of the screen beneath it while it is open.
+struct Underneath {
+  ScreenSave screen;
+  int column;
+  int row;
+};
+
+// Saves what lies beneath, then clears a box of width w (plus one column
+// when w is even) and h rows in red; the cursor is at its (1, 1).
+Underneath OpenBox(Console& console, int w, int h) {
+  Underneath under{{}, CursorColumn(console), CursorRow(console)};
+  SaveScreen(console, under.screen);
+  SetWindow(console, kCentreColumn - w / 2, kTopRow, kCentreColumn + w / 2,
+            kTopRow + h - 1);
+  SetBackground(console, kBoxBackground);
+  ClearWindow(console);
+  return under;
+}
+
+void CloseBox(Console& console, const Underneath& under) {
+  SetBackground(console, console.Scheme.NormalBackground);
+  SetWindow(console, 1, 1, kScreenColumns, kScreenRows);
+  RestoreScreen(console, under.screen);
+  MoveCursor(console, under.column, under.row);
+}
+
+// Breaks `text` into lines of at most `width` characters, at blanks where it
+// can, cutting words that are longer than a line.
+std::vector<std::string_view> WrapText(std::string_view text, size_t width) {
+  std::vector<std::string_view> lines;
+  while (text.size() > width) {
+    size_t cut = text.rfind(' ', width);
+    if (cut == std::string_view::npos || cut == 0) cut = width;
+    lines.push_back(text.substr(0, cut));
+    text.remove_prefix(cut);
+    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  lines.push_back(text);
+  return lines;
+}
+
+}  // namespace
+
+void PromptBox(Console& console, std::string_view prompt, std::string& answer,
+               int max_length) {
+  ShowCursor(console);
+  int p = static_cast<int>(prompt.size());
+  bool one_key = max_length == 1;
+  int w = (one_key ? p : std::max(p, max_length)) + 4;
+  int h = one_key ? 3 : 4;
+  Underneath under = OpenBox(console, w, h);
+  NewLine(console);
+  WriteText(console, "  ");
+  WriteText(console, prompt);
+  if (one_key) {
+    WriteChar(console, ' ');
+  } else {
+    NewLine(console);
+    WriteText(console, "  ");
+  }
+  answer.clear();
+  if (one_key) {
+    ReadKeyAnswer(console, answer);
+  } else {
+    ReadLineAnswer(console, answer, max_length);
+  }
+  if (static_cast<int>(answer.size()) > max_length) {
+    answer.resize(static_cast<size_t>(std::max(max_length, 0)));
+  }
+  CloseBox(console, under);
+  HideCursor(console);
+}
+
+void ReadKeyAnswer(Console& console, std::string& answer) {
+  answer = " ";
+  uint8_t code;
+  do {
+    code = ReadKeyCode(console);
+    if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
+  } while (code != kEscape && code != 'N' && code != 'Y');
+  answer[0] = code == 'Y' ? 'Y' : 'N';
+}
+
+void ReadLineAnswer(Console& console, std::string& answer, int max_length) {
+  size_t limit = static_cast<size_t>(std::clamp(max_length, 0, kMaxAnswerLength));
+  answer.clear();
+  for (uint8_t code = ReadKeyCode(console); code != kEnter;
+       code = ReadKeyCode(console)) {
+    if (code == kBackspace) {
+      if (answer.empty()) continue;
+      WriteText(console, "\b \b");
+      answer.pop_back();
+    } else if (code >= 32 && code <= 127 && answer.size() < limit) {
+      answer.push_back(static_cast<char>(code));
+      WriteChar(console, code);
+    }
+  }
+}
+
+void ShowMessageBox(Console& console, std::string_view message) {
+  std::vector<std::string_view> lines = WrapText(message, kMaxMessageWidth);
+  if (lines.size() > kMaxMessageLines) lines.resize(kMaxMessageLines);
+  size_t widest = 0;
+  for (std::string_view line : lines) widest = std::max(widest, line.size());
+  Underneath under =
+      OpenBox(console, static_cast<int>(widest) + 4,
+              static_cast<int>(lines.size()) + 2);
+  for (std::string_view line : lines) {
+    NewLine(console);
+    WriteText(console, "  ");
+    WriteText(console, line);
+  }
+  // An extended key is two codes; both belong to this box.
+  if (ReadKeyCode(console) == 0 && KeyWaiting(console)) ReadKeyCode(console);
+  CloseBox(console, under);
+}
+
+}  // namespace lexidor
