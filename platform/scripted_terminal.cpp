@@ -24,8 +24,8 @@ const Presentation& ScriptedTerminal::Last() const {
   return presented_.back();
 }
 
-std::string ScriptedTerminal::Text(int column, int row, int length) const {
-  const VideoMemory& screen = Last().Screen;
+std::string ScreenText(const VideoMemory& screen, int column, int row,
+                       int length) {
   std::string text;
   for (int c = column; c < column + length && c <= kScreenColumns; ++c) {
     text.push_back(static_cast<char>(screen.At(c, row).Character));

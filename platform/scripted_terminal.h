@@ -13,6 +13,11 @@
 
 namespace lexidor {
 
+// `length` characters of `screen` from (column, row) (whole screen, from 1)
+// as bytes, cut at the right edge.
+std::string ScreenText(const VideoMemory& screen, int column, int row,
+                       int length);
+
 // One call of Present: the cells and the hardware cursor as shown.
 struct Presentation {
   VideoMemory Screen;
@@ -40,9 +45,10 @@ class ScriptedTerminal : public Terminal {
   const std::vector<Presentation>& Presented() const { return presented_; }
   const Presentation& Last() const;
 
-  // `length` characters of the last presented screen from (column, row)
-  // (whole screen, from 1), as bytes.
-  std::string Text(int column, int row, int length) const;
+  // ScreenText of the last presented screen.
+  std::string Text(int column, int row, int length) const {
+    return ScreenText(Last().Screen, column, row, length);
+  }
 
   // The lines written on the normal screen, in order.
   const std::vector<std::string>& Lines() const { return lines_; }

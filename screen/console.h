@@ -28,6 +28,7 @@ struct ConsoleWindow {
   int Top = 1;
   int Right = kScreenColumns;
   int Bottom = kScreenRows;
+  bool operator==(const ConsoleWindow&) const = default;
 };
 
 using ConsoleClock = std::chrono::steady_clock;

@@ -30,10 +30,7 @@ struct Help : TestConsole {
 // Text window row r (1 to 22) of a presented page: screen columns 6 to 75,
 // with trailing blanks dropped.
 std::string PageRow(const Presentation& shown, int r) {
-  std::string text;
-  for (int column = 6; column <= 75; ++column) {
-    text.push_back(static_cast<char>(shown.Screen.At(column, r + 1).Character));
-  }
+  std::string text = ScreenText(shown.Screen, 6, r + 1, 70);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -161,10 +158,7 @@ TEST(Help, LeavesTheScreenAsItWas) {
     h.terminal.PushKey(kEscape);
     ShowHelp(h.console);
     EXPECT_EQ(h.console.Screen, h.before) << turns;
-    EXPECT_EQ(h.console.Window.Left, 1);
-    EXPECT_EQ(h.console.Window.Top, 1);
-    EXPECT_EQ(h.console.Window.Right, 80);
-    EXPECT_EQ(h.console.Window.Bottom, 25);
+    EXPECT_EQ(h.console.Window, ConsoleWindow{});
     EXPECT_EQ(CursorColumn(h.console), 1);
     EXPECT_EQ(CursorRow(h.console), 1);
     EXPECT_EQ(h.console.TextAttribute, 0x1f);

@@ -147,10 +147,7 @@ TEST(ListPanel, TouchesNothingOutsideItsPanel) {
     }
   }
   EXPECT_EQ(PanelRow(t.console, 56, 12), Shown(" W03"));
-  EXPECT_EQ(t.console.Window.Left, 1);
-  EXPECT_EQ(t.console.Window.Top, 1);
-  EXPECT_EQ(t.console.Window.Right, 80);
-  EXPECT_EQ(t.console.Window.Bottom, 25);
+  EXPECT_EQ(t.console.Window, ConsoleWindow{});
   EXPECT_EQ(CursorColumn(t.console), 1);
   EXPECT_EQ(CursorRow(t.console), 1);
   EXPECT_EQ(t.console.TextAttribute & 0x70, 0x10);

@@ -130,8 +130,7 @@ TEST(MainScreen, DrawsInTheAttributeInEffectAndKeepsIt) {
     ASSERT_EQ(cell.Attribute, kFrameAttribute);
   }
   EXPECT_EQ(s.console.TextAttribute, kFrameAttribute);
-  EXPECT_EQ(s.console.Window.Left, 1);
-  EXPECT_EQ(s.console.Window.Bottom, 25);
+  EXPECT_EQ(s.console.Window, ConsoleWindow{});
 }
 
 // The attributes of the two names on the top border.

@@ -33,21 +33,10 @@ struct Boxed : TestConsole {
     EXPECT_EQ(CursorColumn(console), 7);
     EXPECT_EQ(CursorRow(console), 3);
     EXPECT_FALSE(console.CursorVisible);
-    EXPECT_EQ(console.Window.Left, 1);
-    EXPECT_EQ(console.Window.Top, 1);
-    EXPECT_EQ(console.Window.Right, 80);
-    EXPECT_EQ(console.Window.Bottom, 25);
+    EXPECT_EQ(console.Window, ConsoleWindow{});
     EXPECT_EQ(console.TextAttribute, 0x1f);
   }
 };
-
-std::string Text(const Presentation& shown, int column, int row, int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c) {
-    text.push_back(static_cast<char>(shown.Screen.At(c, row).Character));
-  }
-  return text;
-}
 
 TEST(PromptBox, SizeAndPlace) {
   struct Case {
@@ -85,9 +74,9 @@ TEST(PromptBox, SizeAndPlace) {
     int width = c.right - c.left + 1;
     std::string prompt_row = "  " + c.prompt;
     prompt_row.resize(static_cast<size_t>(width), ' ');
-    EXPECT_EQ(Text(open, c.left, 10, width), prompt_row);
+    EXPECT_EQ(ScreenText(open.Screen, c.left, 10, width), prompt_row);
     for (int row : {9, c.bottom}) {
-      EXPECT_EQ(Text(open, c.left, row, width), std::string(width, ' '));
+      EXPECT_EQ(ScreenText(open.Screen, c.left, row, width), std::string(width, ' '));
     }
     EXPECT_EQ(open.CursorColumn, c.cursor_column);
     EXPECT_EQ(open.CursorRow, c.cursor_row);
@@ -161,7 +150,7 @@ TEST(PromptBox, LineEditor) {
     const Presentation& last = b.terminal.Last();
     std::string shown = c.answer;
     shown.resize(22, ' ');
-    EXPECT_EQ(Text(last, 30, 11, 22), shown);
+    EXPECT_EQ(ScreenText(last.Screen, 30, 11, 22), shown);
     EXPECT_EQ(last.CursorColumn, 30 + static_cast<int>(c.answer.size()));
     EXPECT_EQ(last.Screen.At(30, 11).Attribute, kWhiteOnRed);
     b.ExpectClosed();
@@ -195,7 +184,7 @@ TEST(MessageBox, ShowsTheMessageUntilAKey) {
   EXPECT_EQ(b.terminal.KeysLeft(), 1u);
   const Presentation& open = b.Open();
   // 21 characters: w = 25, the box covers columns 28 to 52, rows 9 to 11.
-  EXPECT_EQ(Text(open, 28, 10, 25), "  Cannot write LIST.TXT  ");
+  EXPECT_EQ(ScreenText(open.Screen, 28, 10, 25), "  Cannot write LIST.TXT  ");
   EXPECT_EQ(open.Screen.At(28, 9).Attribute, kWhiteOnRed);
   EXPECT_EQ(open.Screen.At(52, 11).Attribute, kWhiteOnRed);
   EXPECT_EQ(open.Screen.At(27, 10), b.before.At(27, 10));
@@ -231,10 +220,10 @@ TEST(MessageBox, LongMessagesWrapInsideTheScreen) {
     for (const std::string& line : c.lines) {
       std::string expected = line;
       expected.resize(72, ' ');
-      EXPECT_EQ(Text(open, 4, row, 72), expected) << row;
+      EXPECT_EQ(ScreenText(open.Screen, 4, row, 72), expected) << row;
       ++row;
     }
-    EXPECT_EQ(Text(open, 2, row, 77), std::string(77, ' '));
+    EXPECT_EQ(ScreenText(open.Screen, 2, row, 77), std::string(77, ' '));
     EXPECT_LE(row, 25);
     b.ExpectClosed();
   }

@@ -18,15 +18,10 @@ struct TestConsole {
   }
 };
 
-// `length` characters of the console's screen from (column, row), whole
-// screen.
+// The ScreenText of the console's cells.
 inline std::string ScreenText(const Console& console, int column, int row,
                               int length) {
-  std::string text;
-  for (int c = column; c < column + length; ++c) {
-    text.push_back(static_cast<char>(console.Screen.At(c, row).Character));
-  }
-  return text;
+  return ScreenText(console.Screen, column, row, length);
 }
 
 }  // namespace lexidor
