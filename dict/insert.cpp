@@ -1,0 +1,158 @@
+#include "dict/insert.h"
+
+#include <string>
+
+#include "dict/lookup.h"
+#include "dict/make_room.h"
+#include "dict/node_store.h"
+#include "dict/user_section.h"
+
+namespace lexidor {
+
+namespace {
+
+constexpr size_t kMaxEngineWord = 30;
+
+bool IsSymbol(char c) {
+  for (int code = 0; code < 32; ++code)
+    if (CodeToLetter[code] == c) return true;
+  return false;
+}
+
+// Whether the cheap renumbering stays correct once `word` is in the
+// section: the section was made in this run and every word since came in
+// ascending byte order. A character outside the 32 symbols never matches a
+// stored node, so a word that holds one may branch off an older path; such
+// a word ends the promise for the section.
+bool StaysAscending(const Section& section, const std::string& word) {
+  if (!section.AscendingSinceCreated) return false;
+  if (!section.LastWord.empty() && word <= section.LastWord) return false;
+  for (char c : word)
+    if (!IsSymbol(c)) return false;
+  return true;
+}
+
+// Looks for the remainder's first letter in the run that starts at n. When
+// found, the letter leaves the remainder, m is the node and `node` its
+// contents; a word that ends there gets EndOfWord. Characters are compared,
+// not codes, so a character outside the 32 symbols never matches.
+bool FindLetter(Engine& engine, const Section& section, NodeIndex n,
+                std::string_view& remainder, NodeIndex& m, TrieNode& node) {
+  for (NodeIndex i = n;; ++i) {
+    ReadNode(engine, section, i, node);
+    if (CodeToLetter[node.Flags] == remainder.front()) {
+      remainder.remove_prefix(1);
+      if (remainder.empty()) {
+        node.Flags |= EndOfWord;
+        WriteNode(engine, section, i, node);
+      }
+      m = i;
+      return true;
+    }
+    if (node.Flags & LastSibling) return false;
+  }
+}
+
+// Stores the remainder as a chain: its first letter at p, in front of the
+// run that starts there (or at the end of the used area), each further
+// letter as a run of its own at the end. Returns p. Node p never gets
+// LastSibling here: in front of a run the run's old first node follows it.
+NodeIndex AppendChain(Engine& engine, Section& section, NodeIndex p,
+                      std::string_view& remainder, bool SubtreeRenumber) {
+  MakeRoom(engine, section, p, SubtreeRenumber);
+  int32_t& used = section.Header.UsedCount;
+
+  auto code = [&](char c) { return engine.LetterToCode[static_cast<uint8_t>(c)]; };
+  TrieNode node;
+  node.Flags = code(remainder[0]);
+  SetChild(node, used + 1);
+  WriteNode(engine, section, p, node);
+  for (size_t k = 1; k < remainder.size(); ++k) {
+    ++used;
+    node.Flags = code(remainder[k]) | LastSibling;
+    SetChild(node, used + 1);
+    WriteNode(engine, section, used, node);
+  }
+
+  NodeIndex last = remainder.size() == 1 ? p : used;
+  ReadNode(engine, section, last, node);
+  node.Flags |= EndOfWord;
+  if (last != p) node.Flags |= LastSibling;
+  SetChild(node, 0);
+  WriteNode(engine, section, last, node);
+
+  remainder = {};
+  return p;
+}
+
+void InsertIntoSection(Engine& engine, Section& section, const std::string& word,
+                       bool SubtreeRenumber) {
+  std::string_view remainder = word;
+  NodeIndex n = 1;
+  while (!remainder.empty()) {
+    NodeIndex m = 0;
+    TrieNode node;
+    if (!FindLetter(engine, section, n, remainder, m, node)) {
+      AppendChain(engine, section, n, remainder, SubtreeRenumber);
+      return;
+    }
+    if (remainder.empty()) return;  // a stored beginning, now a word
+    NodeIndex child = ChildOf(node);
+    if (child != 0 && child != FreeNodeMark) {
+      n = child;
+      continue;
+    }
+    // Node m leads nowhere yet: the rest goes behind the used area, where
+    // nothing moves, and becomes reachable only with the write of node m.
+    NodeIndex t = AppendChain(engine, section, section.Header.UsedCount + 1,
+                              remainder, SubtreeRenumber);
+    ReadNode(engine, section, m, node);
+    SetChild(node, t);
+    WriteNode(engine, section, m, node);
+    ReadNode(engine, section, t, node);
+    node.Flags |= LastSibling;
+    WriteNode(engine, section, t, node);
+  }
+}
+
+}  // namespace
+
+bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber) {
+  if (!engine.FileIsOpen || engine.SectionList.empty()) return false;
+  std::string copy(word.substr(0, kMaxEngineWord));
+  if (LookupWord(engine, copy)) return false;
+  if (engine.ReadOnly) {
+    NoteIoError(engine, "write: the dictionary is open for reading only");
+    return false;
+  }
+  for (char& c : copy)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  int64_t length = static_cast<int64_t>(copy.size());
+
+  Section* section = nullptr;
+  for (Section& candidate : engine.SectionList) {
+    if (candidate.Header.MainFlag == 0 &&
+        int64_t{candidate.Header.Capacity} - candidate.Header.UsedCount > length) {
+      section = &candidate;
+      break;
+    }
+  }
+  if (section) {
+    engine.DictionaryModified = true;
+  } else if (!(section = CreateUserSection(engine))) {
+    return false;
+  }
+
+  // The promise of ascending order is the caller's; the section's own record
+  // decides whether it can be kept. After an I/O error the file may not
+  // hold what the walk of the cheap renumbering expects.
+  bool ascending = StaysAscending(*section, copy);
+  section->AscendingSinceCreated = ascending;
+  section->LastWord = copy;
+  InsertIntoSection(engine, *section, copy,
+                    SubtreeRenumber && ascending && !engine.IoFailed);
+  ++section->Header.WordCount;
+  return true;
+}
+
+}  // namespace lexidor

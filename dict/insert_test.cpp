@@ -1,0 +1,316 @@
+#include "dict/insert.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <set>
+
+#include "dict/lookup.h"
+#include "dict/test_fixture.h"
+#include "dict/trie_text.h"
+#include "dict/user_words.h"
+#include "platform/faulty_file.h"
+
+namespace lexidor {
+namespace {
+
+constexpr uint8_t L = LastSibling;
+constexpr uint8_t E = EndOfWord;
+
+// A main section holding CAT and DOGS, as a reset leaves a dictionary.
+std::vector<TrieNode> MainNodes() {
+  return {MakeNode('C', 0, 3),     MakeNode('D', L, 5), MakeNode('A', L, 4),
+          MakeNode('T', E | L, 0), MakeNode('O', L, 6), MakeNode('G', L, 7),
+          MakeNode('S', E | L, 0)};
+}
+
+std::vector<uint8_t> MainImage() {
+  std::vector<uint8_t> image;
+  AppendTestSection(image, true, MainNodes());
+  return image;
+}
+
+// A dictionary opened through a counting file system.
+struct Counted {
+  OpenTestDictionary dict;
+  FaultyFileSystem counting{dict.files};
+  explicit Counted(const std::vector<uint8_t>& image, bool cache = false)
+      : dict(image, cache) {
+    dict.engine.Files = &counting;
+    EXPECT_TRUE(OpenDictionary(dict.engine, "D"));
+    counting.ResetCounts();
+  }
+  Engine& engine() { return dict.engine; }
+  Section& head() { return dict.engine.SectionList.front(); }
+};
+
+std::multiset<std::string> UserWords(Engine& engine) {
+  std::multiset<std::string> words;
+  EnumerateUserWords(engine, [&](std::string_view w) { words.emplace(w); });
+  return words;
+}
+
+// The used area ends with a childless node that ends a word, and the room
+// test kept a free slot.
+void ExpectSoundEnd(Engine& engine) {
+  for (const Section& section : engine.SectionList) {
+    if (section.Header.MainFlag != 0) continue;
+    ASSERT_LE(section.Header.UsedCount, section.Header.Capacity - 1);
+    TrieNode last;
+    ReadNode(engine, section, section.Header.UsedCount, last);
+    ASSERT_EQ(ChildOf(last), 0);
+    ASSERT_TRUE(last.Flags & EndOfWord);
+  }
+}
+
+// The default alphabet of random words: the apostrophe and the hyphen sort
+// before the letters as bytes but after them as letter codes.
+constexpr std::string_view kAlphabet = "ABCDE'-";
+
+// Random words of 2 to 7 characters over a small alphabet, so that they
+// share beginnings, in ascending order.
+std::vector<std::string> RandomWords(unsigned seed, int count,
+                                     std::string_view alphabet = kAlphabet) {
+  std::mt19937 random(seed);
+  std::set<std::string> words;
+  while (static_cast<int>(words.size()) < count) {
+    std::string word(2 + random() % 6, ' ');
+    for (char& c : word) c = alphabet[random() % alphabet.size()];
+    words.insert(word);
+  }
+  return {words.begin(), words.end()};
+}
+
+TEST(InsertUserWord, WorkedExampleNodeForNode) {
+  struct Step {
+    const char* word;
+    std::vector<std::string> nodes;
+    int32_t word_count;
+  } steps[] = {
+      {"BAT", {"B 3", "A LE 0", "A L 4", "T LE 0"}, 2},
+      {"BATS", {"B 3", "A LE 0", "A L 4", "T LE 5", "S LE 0"}, 3},
+      {"BOT", {"B 3", "A LE 0", "O 7", "A L 5", "T LE 6", "S LE 0", "T LE 0"}, 4},
+      {"DOG",
+       {"D 9", "B 4", "A LE 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0", "O L 10",
+        "G LE 0"},
+       5},
+      {"BA",
+       {"D 9", "B 4", "A LE 0", "O 8", "A LE 6", "T LE 7", "S LE 0", "T LE 0", "O L 10",
+        "G LE 0"},
+       6},
+  };
+  for (bool subtree : {true, false}) {
+    OpenTestDictionary dict(MainImage());
+    for (const Step& step : steps) {
+      ASSERT_TRUE(InsertUserWord(dict.engine, step.word, subtree)) << step.word;
+      ASSERT_EQ(dict.engine.SectionList.size(), 2u);
+      const Section& user = dict.engine.SectionList.front();
+      EXPECT_EQ(UsedNodes(dict.engine, user), step.nodes) << step.word << subtree;
+      EXPECT_EQ(user.Header.WordCount, step.word_count) << step.word;
+    }
+    EXPECT_EQ(UserWords(dict.engine),
+              (std::multiset<std::string>{"BA", "BAT", "BATS", "BOT", "DOG"}));
+  }
+}
+
+TEST(InsertUserWord, BothRenumberingsAgreeForAscendingWords) {
+  struct Case {
+    unsigned seed;
+    std::string_view alphabet;
+    bool cheap;  // whether the cheap walk is honoured throughout
+  } cases[] = {
+      {1, kAlphabet, true}, {2, kAlphabet, true},
+      // The first word begins with A and extends the placeholder, so that a
+      // letter later goes in front of run 2, the placeholder's child run.
+      {3, "ABC", true},
+      // A character outside the 32 symbols never matches a stored node, so
+      // ascending bytes no longer keep the newest path last: the cheap walk
+      // would miss nodes here.
+      {11, "AB1@", false}, {13, "AB1C0", false},
+  };
+  for (const Case& c : cases) {
+    unsigned seed = c.seed;
+    std::vector<std::string> words = RandomWords(seed, 400, c.alphabet);
+    Counted subtree(MainImage()), whole(MainImage());
+    for (const std::string& word : words) {
+      bool added = InsertUserWord(subtree.engine(), word, true);
+      ASSERT_EQ(InsertUserWord(whole.engine(), word, false), added) << word;
+      ASSERT_EQ(subtree.dict.bytes(), whole.dict.bytes()) << "seed " << seed << " " << word;
+    }
+    // More than one section filled, and the cheap walk ran where it can.
+    EXPECT_GT(subtree.engine().SectionList.size(), 2u);
+    if (c.cheap) {
+      EXPECT_LT(subtree.counting.counts().reads, whole.counting.counts().reads) << seed;
+    }
+  }
+}
+
+TEST(InsertUserWord, AnyOrderKeepsEveryWordReachable) {
+  struct Case {
+    bool subtree;  // asked for, but not honoured out of order
+    bool cache;
+  } cases[] = {{false, false}, {true, false}, {true, true}};
+  for (const Case& c : cases) {
+    for (unsigned seed : {4u, 5u, 6u}) {
+      std::vector<std::string> words = RandomWords(seed, 300);
+      std::shuffle(words.begin(), words.end(), std::mt19937(seed));
+      OpenTestDictionary dict(MainImage(), c.cache);
+      std::multiset<std::string> added;
+      for (const std::string& word : words) {
+        if (InsertUserWord(dict.engine, word, c.subtree)) added.insert(word);
+        ASSERT_NO_FATAL_FAILURE(ExpectSoundEnd(dict.engine)) << word;
+      }
+      for (const std::string& word : words)
+        ASSERT_TRUE(LookupWord(dict.engine, word)) << word << " seed " << seed;
+      EXPECT_EQ(UserWords(dict.engine), added) << "seed " << seed;
+      EXPECT_FALSE(dict.engine.FileDamaged);
+    }
+  }
+}
+
+TEST(InsertUserWord, AscendingWordsKeepTheLastNodeSound) {
+  OpenTestDictionary dict(MainImage());
+  for (const std::string& word : RandomWords(7, 300)) {
+    InsertUserWord(dict.engine, word, true);
+    ASSERT_NO_FATAL_FAILURE(ExpectSoundEnd(dict.engine)) << word;
+  }
+}
+
+TEST(InsertUserWord, WordsThatCountAsPresentAreNotAdded) {
+  for (const char* word : {"", "Q", "7", "CAT", "cat", "DOGS", "CAT'S", "cat's'S"}) {
+    OpenTestDictionary dict(MainImage());
+    std::vector<uint8_t> before = dict.bytes();
+    EXPECT_FALSE(InsertUserWord(dict.engine, word, true)) << word;
+    EXPECT_FALSE(dict.engine.DictionaryModified) << word;
+    EXPECT_EQ(dict.engine.SectionList.size(), 1u) << word;
+    FlushAndClose(dict.engine);
+    EXPECT_EQ(dict.bytes(), before) << word;
+  }
+  OpenTestDictionary dict(MainImage());
+  EXPECT_TRUE(InsertUserWord(dict.engine, "DOG'S", true));  // only DOGS is stored
+  EXPECT_TRUE(InsertUserWord(dict.engine, "bat", true));
+  EXPECT_FALSE(InsertUserWord(dict.engine, "BAT", true));
+  EXPECT_FALSE(InsertUserWord(dict.engine, "BAT'S", true));
+  EXPECT_EQ(UserWords(dict.engine), (std::multiset<std::string>{"BAT", "DOG'S"}));
+}
+
+TEST(InsertUserWord, FirstWordWithAExtendsThePlaceholder) {
+  OpenTestDictionary dict(MainImage());
+  ASSERT_TRUE(InsertUserWord(dict.engine, "AXE", true));
+  EXPECT_EQ(UsedNodes(dict.engine, dict.engine.SectionList.front()),
+            (std::vector<std::string>{"A LE 2", "X L 3", "E LE 0"}));
+}
+
+TEST(InsertUserWord, FirstWordGoesInFrontOfThePlaceholder) {
+  OpenTestDictionary dict(MainImage());
+  ASSERT_TRUE(InsertUserWord(dict.engine, "OX", true));
+  EXPECT_EQ(UsedNodes(dict.engine, dict.engine.SectionList.front()),
+            (std::vector<std::string>{"O 3", "A LE 0", "X LE 0"}));
+}
+
+TEST(InsertUserWord, StoredBeginningIsOneWrite) {
+  Counted c(MainImage());
+  ASSERT_TRUE(InsertUserWord(c.engine(), "BAT", true));
+  std::vector<std::string> nodes = UsedNodes(c.engine(), c.head());
+  c.counting.ResetCounts();
+  ASSERT_TRUE(InsertUserWord(c.engine(), "BA", true));
+  EXPECT_EQ(c.counting.counts().writes, 1);
+  nodes[2] = "A LE 4";
+  EXPECT_EQ(UsedNodes(c.engine(), c.head()), nodes);
+  EXPECT_EQ(c.head().Header.UsedCount, 4);
+  EXPECT_EQ(c.head().Header.WordCount, 3);
+}
+
+TEST(InsertUserWord, LongWordsAreCutTo30AndUpperCased) {
+  OpenTestDictionary dict(MainImage());
+  std::string word = "zyxwvutsrqponmlkjihgfedcbazyxwvuts";  // 34
+  std::string stored = "ZYXWVUTSRQPONMLKJIHGFEDCBAZYXW";
+  ASSERT_TRUE(InsertUserWord(dict.engine, word, true));
+  EXPECT_EQ(UserWords(dict.engine), std::multiset<std::string>{stored});
+  EXPECT_EQ(dict.engine.SectionList.front().Header.UsedCount, 1 + 30);
+  EXPECT_FALSE(InsertUserWord(dict.engine, stored + "QQQQQ", true));
+}
+
+// Which section receives a word of 3 letters, by the room each one has.
+TEST(InsertUserWord, RoomTestAndChoiceOfSection) {
+  struct Layout {
+    bool main;
+    int32_t capacity;  // a main section is CAT and DOGS; a user section the
+                       // placeholder alone, UsedCount 1
+  };
+  struct Case {
+    const char* what;
+    std::vector<Layout> sections;  // in file order
+    int receiver;                  // in file order; -1: a new section
+  } cases[] = {
+      {"room equal to the length is passed over", {{true, 7}, {false, 1 + 3}}, -1},
+      {"one slot more is taken", {{true, 7}, {false, 1 + 4}}, 1},
+      {"the section nearer the head", {{true, 7}, {false, 50}, {false, 50}}, 2},
+      {"never a main section", {{false, 50}, {true, 500}}, 0},
+      {"a full section is skipped", {{true, 7}, {false, 50}, {false, 4}}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> image;
+    for (const Layout& s : c.sections) {
+      if (s.main)
+        AppendSection(image, TestHeader(true, 7, s.capacity), MainNodes());
+      else
+        AppendSection(image, TestHeader(false, 1, s.capacity), {MakeNode('A', L | E, 0)});
+    }
+    OpenTestDictionary dict(image);
+    ASSERT_TRUE(InsertUserWord(dict.engine, "XYZ", true)) << c.what;
+    std::vector<const Section*> in_file_order;
+    for (const Section& s : dict.engine.SectionList) in_file_order.insert(in_file_order.begin(), &s);
+    size_t expected = c.receiver < 0 ? c.sections.size() : static_cast<size_t>(c.receiver);
+    ASSERT_EQ(in_file_order.size(), c.sections.size() + (c.receiver < 0 ? 1 : 0)) << c.what;
+    for (size_t i = 0; i < in_file_order.size(); ++i) {
+      const SectionHeader& h = in_file_order[i]->Header;
+      bool received = h.UsedCount == 1 + 3;
+      EXPECT_EQ(received, i == expected) << c.what << ", section " << i;
+    }
+    EXPECT_TRUE(LookupWord(dict.engine, "XYZ"));
+  }
+}
+
+TEST(InsertUserWord, NothingWithoutAnOpenDictionary) {
+  Engine engine;
+  InitEngine(engine);
+  EXPECT_FALSE(InsertUserWord(engine, "WORD", true));
+  EXPECT_FALSE(engine.DictionaryModified);
+  EXPECT_FALSE(engine.IoFailed);
+}
+
+TEST(InsertUserWord, ReadOnlyDictionaryIsNotWritten) {
+  OpenTestDictionary dict(MainImage());
+  ASSERT_TRUE(OpenDictionary(dict.engine, "D", OpenMode::ReadOnly));
+  EXPECT_FALSE(InsertUserWord(dict.engine, "CAT", true));
+  EXPECT_FALSE(dict.engine.IoFailed);  // present: nothing to write
+  EXPECT_FALSE(InsertUserWord(dict.engine, "WORD", true));
+  EXPECT_TRUE(dict.engine.IoFailed);
+  EXPECT_FALSE(dict.engine.DictionaryModified);
+  EXPECT_EQ(dict.bytes(), MainImage());
+}
+
+TEST(InsertUserWord, WriteErrorIsReportedAndSticky) {
+  for (int64_t k : {1, 2, 300, 502, 503, 505}) {
+    Counted c(MainImage());
+    c.counting.SetPlan({.first = k, .error = ENOSPC});
+    EXPECT_TRUE(InsertUserWord(c.engine(), "BAT", true)) << k;
+    EXPECT_TRUE(c.engine().IoFailed) << k;
+    EXPECT_EQ(c.engine().IoError, std::string("write: ") + strerror(ENOSPC)) << k;
+
+    // Later writes succeed, and a later failure does not replace the first.
+    EXPECT_TRUE(InsertUserWord(c.engine(), "BOT", true));
+    c.counting.SetPlan({.first = c.counting.counts().targeted + 1, .from_then_on = true,
+                        .error = EIO});
+    FlushAndClose(c.engine());
+    EXPECT_EQ(c.counting.counts().failed, 2 + 1) << k;  // two headers after the first
+    EXPECT_TRUE(c.engine().IoFailed);
+    EXPECT_EQ(c.engine().IoError, std::string("write: ") + strerror(ENOSPC)) << k;
+  }
+}
+
+}  // namespace
+}  // namespace lexidor
