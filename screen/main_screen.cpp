@@ -105,7 +105,7 @@ void DrawCommandLegend(Console& console) {
 }  // namespace
 
 void DrawMainScreen(Console& console) {
-  BeginConsole(console, nullptr);
+  if (!BeginConsole(console, nullptr)) return;
   ClearWindow(console);
   DrawFrame(console);
   DrawBottomLegend(console);

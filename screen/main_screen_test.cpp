@@ -32,6 +32,17 @@ TEST(MainScreen, TakesTheFullScreenFirst) {
   EXPECT_EQ(console.Screen.At(2, 1).Character, 201);
 }
 
+TEST(MainScreen, DrawsNothingWithoutTheFullScreen) {
+  ScriptedTerminal terminal;
+  terminal.BeginFailure = "not a terminal";
+  Console console;
+  console.Backend = &terminal;
+  DrawMainScreen(console);
+  EndConsole(console);
+  EXPECT_TRUE(terminal.Lines().empty());
+  EXPECT_EQ(console.Screen, VideoMemory{});
+}
+
 TEST(MainScreen, FrameCornersAndJunctions) {
   MainScreen s;
   struct {
