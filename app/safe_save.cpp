@@ -1,0 +1,92 @@
+#include "app/safe_save.h"
+
+#include <vector>
+
+#include "dict/dictionary.h"
+#include "dict/insert.h"
+#include "dict/node_store.h"
+#include "dict/user_words.h"
+#include "platform/file.h"
+#include "platform/signals.h"
+
+namespace lexidor {
+
+namespace {
+
+bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
+  int64_t size = 0;
+  if (!engine.DictionaryFile->Size(&size, err)) return false;
+  image->resize(static_cast<size_t>(size));
+  size_t got = 0;
+  if (!engine.DictionaryFile->ReadAt(0, image->data(), image->size(), &got, err))
+    return false;
+  if (got != image->size()) {
+    *err = "the dictionary could not be read whole";
+    return false;
+  }
+  return true;
+}
+
+// The Save on a working copy: `image` becomes what the dictionary would
+// hold after it.
+bool SaveIntoImage(const std::string& path, const WordList& words,
+                   const SaveCountdown& countdown, std::vector<uint8_t>* image,
+                   std::string* err) {
+  MemoryFileSystem copy;
+  copy.Put(path, std::move(*image));
+  Engine work;
+  work.Files = &copy;
+  InitEngine(work);
+  ReleaseNodeCache(work);
+  if (!OpenDictionary(work, path)) {
+    *err = "the dictionary could not be opened";
+    return false;
+  }
+  RemoveUserWords(work);
+  if (!work.FileIsOpen) {
+    *err = "the dictionary could not be reopened after its user words were removed";
+    return false;
+  }
+  size_t remaining = CountEntries(words);
+  for (const WordEntry* entry = words.First; entry != nullptr; entry = entry->Next) {
+    if (TerminationPending()) {
+      *err = "the Save was interrupted";
+      return false;
+    }
+    if (countdown) countdown(remaining);
+    --remaining;
+    InsertUserWord(work, entry->Text, true);
+  }
+  FlushAndClose(work);
+  if (work.IoFailed) {
+    *err = work.IoError;
+    return false;
+  }
+  *image = *copy.Get(path);
+  return true;
+}
+
+}  // namespace
+
+bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
+              std::string* err) {
+  if (!engine.FileIsOpen || !engine.DictionaryFile) {
+    *err = "no dictionary is open";
+    return false;
+  }
+  std::vector<uint8_t> image;
+  if (!ReadImage(engine, &image, err)) return false;
+
+  DeferTermination(true);
+  bool saved = SaveIntoImage(engine.OpenPath, words, countdown, &image, err);
+  if (saved && TerminationPending()) {
+    *err = "the Save was interrupted";
+    saved = false;
+  }
+  if (saved) saved = engine.Files->Replace(engine.OpenPath, image, err);
+  DeferTermination(false);
+  EndByPendingSignal();
+  return saved;
+}
+
+}  // namespace lexidor

@@ -1,0 +1,34 @@
+// Save: making the Word List the dictionary's user words, safely.
+//
+// The reset and the insertions run exactly as they would on the dictionary
+// itself, but on a working copy of its bytes in memory; only the finished
+// image reaches the disk, in place of the dictionary, whole or not at all.
+// A crash, a kill, a closed terminal or a full disk therefore leaves the
+// dictionary either as it was or as saved, and a failure is reported
+// instead of being passed off as success.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "dict/engine.h"
+#include "lists/word_list.h"
+
+namespace lexidor {
+
+// Told, before each word goes in, how many words are still to save, the
+// current one included: the total first, 1 last.
+using SaveCountdown = std::function<void(size_t remaining)>;
+
+// Cuts the user sections behind the last main section off a copy of the
+// open dictionary, inserts every word of `words` from first to last (with
+// SubtreeRenumber), writes the headers back and puts the result in place
+// of the dictionary through the engine's file system. The engine itself is
+// left open and unchanged: on failure the dictionary is byte for byte as it
+// was and *err says why. A termination signal that arrives meanwhile
+// abandons the Save, then ends the run. `countdown` may be empty.
+bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
+              std::string* err);
+
+}  // namespace lexidor

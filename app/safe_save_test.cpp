@@ -1,0 +1,148 @@
+#include "app/safe_save.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dict/insert.h"
+#include "dict/test_fixture.h"
+#include "dict/user_words.h"
+#include "platform/scratch_dir.h"
+#include "platform/signals.h"
+
+namespace lexidor {
+namespace {
+
+constexpr uint8_t L = LastSibling;
+constexpr uint8_t E = EndOfWord;
+
+// A main section holding ZZ, then a user section holding AB.
+std::vector<uint8_t> SmallDictionary() {
+  std::vector<uint8_t> image;
+  AppendSection(image, TestHeader(true, 2, 4), {MakeNode('Z', L, 2), MakeNode('Z', E | L, 0)});
+  AppendSection(image, TestHeader(false, 2, 5),
+                {MakeNode('A', L, 2), MakeNode('B', E | L, 0),
+                 MakeNode('A', E | L, FreeNodeMark), MakeNode('A', E | L, FreeNodeMark),
+                 MakeNode('A', E | L, FreeNodeMark)});
+  return image;
+}
+
+WordList ListOf(const std::vector<std::string>& words) {
+  WordList list;
+  for (const std::string& word : words) AddWord(list, word);
+  return list;
+}
+
+// What the engine itself leaves after a Save of `words`, run on the bytes
+// directly.
+std::vector<uint8_t> SavedByTheEngine(const std::vector<uint8_t>& image,
+                                      const WordList& words) {
+  OpenTestDictionary t(image);
+  RemoveUserWords(t.engine);
+  for (const WordEntry* entry = words.First; entry; entry = entry->Next)
+    InsertUserWord(t.engine, entry->Text, true);
+  FlushAndClose(t.engine);
+  return t.bytes();
+}
+
+// Enough words to fill several user sections and move many nodes.
+std::vector<std::string> ManyWords() {
+  std::vector<std::string> words;
+  for (unsigned i = 0; i < 400; ++i) {
+    std::string word;
+    for (unsigned n = i * 7919u + 17; word.size() < 3u + i % 9; n = n * 1103515245u + 12345u)
+      word += char('A' + (n >> 16) % 26);
+    words.push_back(word);
+  }
+  return words;
+}
+
+// The dictionary on disk, opened by an engine as the program opens it.
+struct DiskDictionary {
+  ScratchDir dir;
+  std::string path = dir / "TAVIN.DIC";
+  std::vector<uint8_t> original;
+  Engine engine;
+  explicit DiskDictionary(const std::vector<uint8_t>& image) : original(image) {
+    WriteBytes(path, image);
+    InitEngine(engine);
+    ReleaseNodeCache(engine);
+    EXPECT_TRUE(OpenDictionary(engine, path));
+  }
+};
+
+TEST(SafeSave, LeavesTheBytesTheEngineLeavesOnACopy) {
+  std::vector<std::vector<std::string>> cases = {
+      {}, {"CAT", "DOG", "ZZ", "AB", "A"}, ManyWords()};
+  for (const auto& words : cases) {
+    DiskDictionary d(SmallDictionary());
+    WordList list = ListOf(words);
+    std::string err;
+    ASSERT_TRUE(SafeSave(d.engine, list, nullptr, &err)) << err;
+    EXPECT_EQ(ReadBytes(d.path), SavedByTheEngine(d.original, list)) << words.size();
+    EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
+    // The engine still has the old file open, untouched.
+    EXPECT_TRUE(d.engine.FileIsOpen);
+    EXPECT_FALSE(d.engine.DictionaryModified);
+  }
+}
+
+TEST(SafeSave, CountsDownFromTheTotalToOne) {
+  DiskDictionary d(SmallDictionary());
+  WordList list = ListOf({"DOG", "CAT", "EMU"});
+  std::vector<size_t> shown;
+  std::string err;
+  ASSERT_TRUE(SafeSave(d.engine, list, [&](size_t n) { shown.push_back(n); }, &err));
+  EXPECT_EQ(shown, (std::vector<size_t>{3, 2, 1}));
+}
+
+// The real disk, except that it cannot replace files.
+class NoReplace : public PosixFileSystem {
+ public:
+  bool Replace(const std::string& path, const std::vector<uint8_t>&,
+               std::string* err) override {
+    *err = path + ": No space left on device";
+    return false;
+  }
+};
+
+TEST(SafeSave, AFailedReplaceLeavesTheDictionaryAsItWas) {
+  DiskDictionary d(SmallDictionary());
+  NoReplace files;
+  d.engine.Files = &files;
+  std::string err;
+  EXPECT_FALSE(SafeSave(d.engine, ListOf({"CAT"}), nullptr, &err));
+  EXPECT_NE(err.find("No space left"), std::string::npos);
+  EXPECT_EQ(ReadBytes(d.path), d.original);
+  EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
+}
+
+TEST(SafeSave, NeedsAnOpenDictionary) {
+  Engine engine;
+  InitEngine(engine);
+  std::string err;
+  EXPECT_FALSE(SafeSave(engine, WordList(), nullptr, &err));
+  EXPECT_FALSE(err.empty());
+}
+
+TEST(SafeSave, ATerminationSignalAbandonsTheSaveAndEndsTheRun) {
+  DiskDictionary d(SmallDictionary());
+  WordList list = ListOf({"CAT", "DOG", "EMU"});
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    InstallSignalHandlers(nullptr);
+    std::string err;
+    SafeSave(d.engine, list, [](size_t n) { if (n == 2) ::raise(SIGTERM); }, &err);
+    ::_exit(0);  // not reached: the pending signal ends the run
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(ReadBytes(d.path), d.original);
+  EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
+}
+
+}  // namespace
+}  // namespace lexidor
