@@ -1,0 +1,114 @@
+// lexidor-dict build OUT --main WORDFILE [--force]
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "dict/builder.h"
+#include "platform/file.h"
+#include "tools/commands.h"
+
+namespace lexidor {
+
+namespace {
+
+// The lines of a text file, LF or CR LF at their ends.
+bool ReadWordFile(const std::string& path, std::vector<std::string>* words,
+                  std::string* err) {
+  std::unique_ptr<File> file = RealFileSystem().Open(path, OpenMode::ReadOnly, err);
+  int64_t size = 0;
+  if (!file || !file->Size(&size, err)) return false;
+  std::string text(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  if (!file->ReadAt(0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got, err)) {
+    *err = path + ": " + *err;
+    return false;
+  }
+  text.resize(got);
+  if (text.find('\0') != std::string::npos) {
+    *err = path + ": not a word file: it holds NUL bytes";
+    return false;
+  }
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.pop_back();
+    words->push_back(std::move(line));
+    at = end + 1;
+  }
+  return true;
+}
+
+// Creates an empty file at path, failing when something is there already,
+// so that no existing file is ever overwritten without --force.
+bool CreateEmptyFile(const std::string& path, std::string* err) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *err = path + ": " + strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+// Puts the image at path: in place of an existing file whole or not at
+// all, or as a new file that is left behind only once it is complete.
+bool WriteDictionary(const std::string& path, const std::vector<uint8_t>& image,
+                     bool exists, std::string* err) {
+  if (exists) return RealFileSystem().Replace(path, image, err);
+  if (!CreateEmptyFile(path, err)) return false;
+  if (RealFileSystem().Replace(path, image, err)) return true;
+  ::unlink(path.c_str());
+  return false;
+}
+
+}  // namespace
+
+int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+  std::string out_path, word_path;
+  bool force = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--force") {
+      force = true;
+    } else if (args[i] == "--main" && i + 1 < args.size() && word_path.empty()) {
+      word_path = args[++i];
+    } else if (args[i].starts_with("-") || !out_path.empty()) {
+      CommandError(err, "build: unexpected argument '" + args[i] + "'");
+      return kExitUsage;
+    } else {
+      out_path = args[i];
+    }
+  }
+  if (out_path.empty() || word_path.empty()) {
+    CommandError(err, "build: needs OUT and --main WORDFILE");
+    return kExitUsage;
+  }
+
+  std::error_code ec;
+  bool exists = std::filesystem::exists(std::filesystem::symlink_status(out_path, ec));
+  if (exists && !force)
+    return CommandError(err, out_path + ": exists already; --force replaces it");
+
+  std::vector<std::string> words;
+  std::string why;
+  if (!ReadWordFile(word_path, &words, &why)) return CommandError(err, why);
+  std::vector<uint8_t> image;
+  BuildReport report;
+  if (!BuildDictionaryImage(words, BuildOptions{}, &image, &report, &why))
+    return CommandError(err, word_path + ": " + why);
+  if (!WriteDictionary(out_path, image, exists, &why)) return CommandError(err, why);
+
+  out << out_path << ": " << report.WordsStored << " words in " << report.Sections
+      << (report.Sections == 1 ? " main section" : " main sections") << " of "
+      << report.Nodes << " nodes; " << report.WordsSkipped
+      << " skipped (a character outside the 32 symbols, or longer than 30), "
+      << report.Duplicates << " repeated\n";
+  return kExitOk;
+}
+
+}  // namespace lexidor

@@ -1,0 +1,59 @@
+#include "tools/command.h"
+
+#include "tools/commands.h"
+
+namespace lexidor {
+
+namespace {
+
+void WriteUsage(std::ostream& out) {
+  out << "usage: lexidor-dict COMMAND ARGS...\n\ncommands:\n";
+  for (const Command& command : Commands())
+    out << "  " << command.Name << ' ' << command.Usage << "\n      " << command.Summary
+        << '\n';
+}
+
+}  // namespace
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"build", "OUT --main WORDFILE [--force]",
+       "write a new dictionary of main sections from a word file, one word a line",
+       BuildCommand},
+      {"info", "FILE", "list the sections: offset, kind, UsedCount, Capacity, WordCount",
+       InfoCommand},
+      {"words", "FILE", "list the user words, one a line", WordsCommand},
+      {"lookup", "FILE WORD...", "say of each word whether it is present; exit 1 if any is absent",
+       LookupCommand},
+      {"dump", "FILE", "show every section's header and used nodes", DumpCommand},
+  };
+  return commands;
+}
+
+int CommandError(std::ostream& err, const std::string& message) {
+  err << "lexidor-dict: " << message << '\n';
+  return kExitError;
+}
+
+int RunLexidorDict(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    WriteUsage(err);
+    return kExitError;
+  }
+  if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+    WriteUsage(out);
+    return kExitOk;
+  }
+  for (const Command& command : Commands()) {
+    if (command.Name != args[0]) continue;
+    int code = command.Run(CommandArgs(args.begin() + 1, args.end()), out, err);
+    if (code != kExitUsage) return code;
+    err << "usage: lexidor-dict " << command.Name << ' ' << command.Usage << '\n';
+    return kExitError;
+  }
+  CommandError(err, "unknown command '" + args[0] + "'");
+  WriteUsage(err);
+  return kExitError;
+}
+
+}  // namespace lexidor

@@ -1,0 +1,46 @@
+#include "tools/command_dictionary.h"
+
+#include "dict/dictionary.h"
+#include "dict/node_store.h"
+#include "tools/command.h"
+
+namespace lexidor {
+
+bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
+                    std::ostream& err) {
+  InitEngine(engine);
+  if (OpenDictionary(engine, path, mode)) return true;
+  // The engine only says that it failed; find out why for the user.
+  std::string why;
+  if (!engine.Files->Open(path, mode, &why)) {
+    CommandError(err, why);
+  } else if (engine.IoFailed) {
+    CommandError(err, path + ": " + engine.IoError);
+  } else {
+    CommandError(err, path + ": not a dictionary: it does not hold one whole section header");
+  }
+  return false;
+}
+
+int CloseForCommand(Engine& engine, int code, std::ostream& err) {
+  std::string path = engine.OpenPath;
+  CloseDictionary(engine);
+  if (engine.IoFailed) return CommandError(err, path + ": " + engine.IoError);
+  if (engine.FileDamaged)
+    err << "lexidor-dict: warning: " << path
+        << ": the file is damaged; what was shown may be incomplete\n";
+  return code;
+}
+
+std::vector<const Section*> SectionsInFileOrder(const Engine& engine) {
+  std::vector<const Section*> sections;
+  for (auto it = engine.SectionList.rbegin(); it != engine.SectionList.rend(); ++it)
+    sections.push_back(&*it);
+  return sections;
+}
+
+int64_t SectionOffset(const Section& section) {
+  return int64_t{section.NodeBase} - (kHeaderSize - 3);
+}
+
+}  // namespace lexidor

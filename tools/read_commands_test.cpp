@@ -1,0 +1,130 @@
+// info, words, lookup and dump on hand-made files.
+#include <gtest/gtest.h>
+
+#include "dict/test_fixture.h"
+#include "platform/scratch_dir.h"
+#include "tools/tool_test_support.h"
+
+namespace lexidor {
+namespace {
+
+constexpr uint8_t L = LastSibling;
+constexpr uint8_t E = EndOfWord;
+
+// A main section holding ZZ, then user sections with AB, ABC, AD and with
+// PQ, the last with a free slot.
+std::vector<uint8_t> ThreeSections() {
+  std::vector<uint8_t> image;
+  AppendTestSection(image, true, {MakeNode('Z', L, 2), MakeNode('Z', E | L, 0)});
+  SectionHeader user = TestHeader(false, 4, 4);
+  user.WordCount = 3;
+  AppendSection(image, user,
+                {MakeNode('A', L, 2), MakeNode('B', E, 4), MakeNode('D', E | L, 0),
+                 MakeNode('C', E | L, 0)});
+  user = TestHeader(false, 2, 3);
+  user.WordCount = 1;
+  AppendSection(image, user, {MakeNode('P', L, 2), MakeNode('Q', E | L, 0),
+                              MakeNode('A', E | L, FreeNodeMark)});
+  return image;
+}
+
+struct ToolFile {
+  ScratchDir dir;
+  std::string path = dir / "TAVIN.DIC";
+  explicit ToolFile(const std::vector<uint8_t>& image) { WriteBytes(path, image); }
+};
+
+TEST(InfoCommand, OneLinePerSectionInFileOrder) {
+  ToolFile f(ThreeSections());
+  CommandRun run = RunTool({"info", f.path});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out,
+            "0 main UsedCount 2 Capacity 2 WordCount 0\n"
+            "92 user UsedCount 4 Capacity 4 WordCount 3\n"
+            "190 user UsedCount 2 Capacity 3 WordCount 1\n");
+  EXPECT_TRUE(run.err.empty());
+}
+
+TEST(WordsCommand, UserWordsInEnumerationOrder) {
+  ToolFile f(ThreeSections());
+  CommandRun run = RunTool({"words", f.path});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, "PQ\nAB\nABC\nAD\n");
+}
+
+TEST(LookupCommand, ExitsOneWhenAnyWordIsAbsent) {
+  ToolFile f(ThreeSections());
+  CommandRun run = RunTool({"lookup", f.path, "zz", "ABC", "pq's"});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, "zz: present\nABC: present\npq's: present\n");
+  run = RunTool({"lookup", f.path, "AB", "ZZZ", "A"});
+  EXPECT_EQ(run.code, kExitNo);
+  EXPECT_EQ(run.out, "AB: present\nZZZ: absent\nA: present\n");
+}
+
+TEST(DumpCommand, HeadersAndUsedNodes) {
+  std::vector<uint8_t> image;
+  SectionHeader header = TestHeader(true, 2, 3);
+  header.HeaderText.fill('"');
+  header.HeaderText[0] = '\\';
+  header.HeaderText[1] = 0;
+  AppendSection(image, header, {MakeNode('Z', L, 2), MakeNode('*', E | L, 131071)});
+  AppendSection(image, TestHeader(false, 1, 1), {MakeNode('A', E | L, 0)});
+  ToolFile f(image);
+  CommandRun run = RunTool({"dump", f.path});
+  EXPECT_EQ(run.code, kExitOk);
+  std::string quoted = "\\\\\\x00";  // the backslash, then the NUL byte
+  for (int i = 2; i < kHeaderTextSize; ++i) quoted += "\\\"";
+  EXPECT_EQ(run.out, "section 1 at 0: main\n"
+                     "  HeaderText \"" + quoted + "\"\n"
+                     "  UsedCount 2  Capacity 3  WordCount 0  MainFlag 1  HeaderPos 0\n"
+                     "       1 Z L- 2\n"
+                     "       2 * LE 131071\n"
+                     "section 2 at 95: user\n"
+                     "  HeaderText \"Dictionary Version 2.0\\r\\nLexidor user-word "
+                     "dictionary, open format.\\r\\n\\x1a\"\n"
+                     "  UsedCount 1  Capacity 1  WordCount 0  MainFlag 0  HeaderPos 95\n"
+                     "       1 A LE 0\n");
+}
+
+TEST(ReadCommands, ADamagedFileIsShownWithAWarning) {
+  // A UsedCount beyond the end of the file, and a run without LastSibling.
+  std::vector<uint8_t> image;
+  AppendSection(image, TestHeader(false, 9, 9), {MakeNode('A', 0, 2), MakeNode('B', E, 0)});
+  image.resize(kHeaderSize + 6);
+  ToolFile f(image);
+  for (const char* command : {"words", "dump"}) {
+    CommandRun run = RunTool({command, f.path});
+    EXPECT_EQ(run.code, kExitOk) << command;
+    EXPECT_EQ(run.err, "lexidor-dict: warning: " + f.path +
+                           ": the file is damaged; what was shown may be incomplete\n")
+        << command;
+  }
+  CommandRun dump = RunTool({"dump", f.path});
+  EXPECT_NE(dump.out.find("  (the file ends before node 3)\n"), std::string::npos) << dump.out;
+  EXPECT_EQ(RunTool({"words", f.path}).out, "AB\n");
+}
+
+TEST(ReadCommands, FilesThatCannotBeRead) {
+  ScratchDir dir;
+  WriteBytes(dir / "short", std::vector<uint8_t>(85, 0));
+  struct Case {
+    std::string path, err;
+  } cases[] = {
+      {dir / "missing", dir / "missing: No such file or directory"},
+      {dir / "short", dir / "short: not a dictionary: it does not hold one whole section header"},
+      {dir.path(), dir.path() + ": read: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"info", "words", "dump"}) {
+      CommandRun run = RunTool({command, c.path});
+      EXPECT_EQ(run.code, kExitError) << command;
+      EXPECT_EQ(run.err, "lexidor-dict: " + c.err + "\n") << command;
+      EXPECT_TRUE(run.out.empty());
+    }
+    EXPECT_EQ(RunTool({"lookup", c.path, "WORD"}).code, kExitError);
+  }
+}
+
+}  // namespace
+}  // namespace lexidor
