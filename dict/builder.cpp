@@ -32,28 +32,49 @@ struct RunWords {
   size_t parent;  // the slot of the node that leads here; 0 for the root run
 };
 
-// Splits the sorted words into the longest stretches whose plain tries fit
-// `max_nodes`. A word adds as many nodes as it has letters beyond the prefix
-// it shares with the word before it. A layout that shares runs needs no
-// more nodes than the plain one, so the stretches fit it as well.
-std::vector<std::span<const std::string>> SplitIntoSections(
-    const std::vector<std::string>& words, NodeIndex max_nodes) {
-  std::vector<std::span<const std::string>> sections;
-  size_t first = 0;
-  int64_t nodes = 0;
-  for (size_t i = 0; i < words.size(); ++i) {
+struct Stretch {
+  size_t Words = 0;
+  int64_t Nodes = 0;
+};
+
+// The most words from `first` on whose plain trie fits `max_nodes`. A word
+// adds as many nodes as it has letters beyond the prefix it shares with the
+// word before it.
+Stretch PlainTrieFit(const std::vector<std::string>& words, size_t first,
+                     NodeIndex max_nodes) {
+  Stretch fit;
+  for (size_t i = first; i < words.size(); ++i) {
     size_t shared = i == first ? 0 : CommonPrefix(words[i - 1], words[i]);
     int64_t added = static_cast<int64_t>(words[i].size() - shared);
-    if (nodes + added > max_nodes) {
-      sections.emplace_back(words.data() + first, i - first);
-      first = i;
-      added = static_cast<int64_t>(words[i].size());
-      nodes = 0;
-    }
-    nodes += added;
+    if (fit.Nodes + added > max_nodes) break;
+    fit.Nodes += added;
+    ++fit.Words;
   }
-  if (first < words.size()) sections.emplace_back(words.data() + first, words.size() - first);
-  return sections;
+  return fit;
+}
+
+// Lays out the next section: as many words from `first` on as fit it.
+// No layout needs more nodes than the plain trie, so the plain trie's
+// stretch always fits; a layout that shares runs may hold more words, and
+// the most that fit are found by bisection, trying all the rest first.
+size_t LayOutNextSection(const std::vector<std::string>& words, size_t first,
+                         const BuildOptions& options, std::vector<TrieNode>* nodes) {
+  std::span<const std::string> rest(words.data() + first, words.size() - first);
+  Stretch plain = PlainTrieFit(words, first, options.MaxSectionNodes);
+  *nodes = options.Layout(rest.first(plain.Words));
+  if (plain.Words == rest.size() || static_cast<int64_t>(nodes->size()) == plain.Nodes)
+    return plain.Words;
+  size_t fits = plain.Words, fails = rest.size() + 1;
+  for (size_t count = rest.size(); count > fits; count = fits + (fails - fits) / 2) {
+    std::vector<TrieNode> tried = options.Layout(rest.first(count));
+    if (tried.size() <= static_cast<size_t>(options.MaxSectionNodes)) {
+      fits = count;
+      *nodes = std::move(tried);
+    } else {
+      fails = count;
+    }
+  }
+  return fits;
 }
 
 }  // namespace
@@ -124,18 +145,19 @@ bool BuildDictionaryImage(const std::vector<std::string>& words,
   }
 
   image->clear();
-  for (std::span<const std::string> section_words :
-       SplitIntoSections(prepared.Words, options.MaxSectionNodes)) {
-    std::vector<TrieNode> nodes = options.Layout(section_words);
+  for (size_t first = 0; first < prepared.Words.size();) {
+    std::vector<TrieNode> nodes;
+    size_t count = LayOutNextSection(prepared.Words, first, options, &nodes);
     SectionHeader header;
     header.HeaderText = StandardHeaderText();
     header.UsedCount = static_cast<int32_t>(nodes.size());
     header.Capacity = header.UsedCount;
-    header.WordCount = static_cast<int32_t>(section_words.size());
+    header.WordCount = static_cast<int32_t>(count);
     header.MainFlag = 1;
     AppendSection(*image, header, nodes);
     report->Sections += 1;
     report->Nodes += nodes.size();
+    first += count;
   }
   report->WordsStored = prepared.Words.size();
   return true;

@@ -25,8 +25,13 @@ using TrieLayout = std::vector<TrieNode> (*)(std::span<const std::string> words)
 // consecutive slots ending with its LastSibling node.
 std::vector<TrieNode> LayOutPlainTrie(std::span<const std::string> words);
 
+// Runs with equal futures stored once: a minimal acyclic automaton, which
+// LookupWord reads like any trie. Runs are still consecutive slots ending
+// with LastSibling, the root run at node 1, but a run may have many parents.
+std::vector<TrieNode> LayOutCompact(std::span<const std::string> words);
+
 struct BuildOptions {
-  TrieLayout Layout = LayOutPlainTrie;
+  TrieLayout Layout = LayOutCompact;
   NodeIndex MaxSectionNodes = kMaxChildIndex;  // smaller only in tests
 };
 

@@ -75,6 +75,7 @@ TEST(BuildDictionaryImage, AsManySectionsAsTheNodeLimitNeeds) {
     for (char b = 'A'; b <= 'Z'; ++b) words.push_back(std::string{a, b, 'X', 'Y'});
   words.push_back(std::string(30, 'Z'));  // fills a section of 30 by itself
   BuildOptions options;
+  options.Layout = LayOutPlainTrie;
   options.MaxSectionNodes = 30;
   BuildReport report;
   std::vector<uint8_t> image = Build(words, options, &report);
