@@ -5,11 +5,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "screen/prompt_box.h"
+
 namespace lexidor {
 
 namespace {
 
+constexpr uint8_t kEscape = 27;
+
 bool EndsText(int c) { return c == EOF || c == kEndOfText; }
+
+void WriteAt(Console& console, int column, int row, std::string_view text) {
+  MoveCursor(console, column, row);
+  WriteText(console, text);
+}
 
 }  // namespace
 
@@ -94,6 +103,34 @@ bool WriteWordList(const WordList& list, const std::string& file_name,
     return false;
   }
   return true;
+}
+
+void WriteWordFile(Console& console, const WordList& list) {
+  std::string name;
+  PromptBox(console, "File write to: ", name, kMaxAnswerLength);
+  if (name.empty()) return;
+  std::string err;
+  if (!WriteWordList(list, name, &err)) ShowMessageBox(console, err);
+}
+
+void LoadWordFile(Console& console, WordList& list) {
+  WordFileReader reader;
+  for (std::string err;;) {
+    std::string name;
+    PromptBox(console, "File to add: ", name, kMaxAnswerLength);
+    if (name.empty()) return;
+    if (OpenWordFile(reader, name, &err)) break;
+  }
+  SetBackground(console, console.Scheme.NormalBackground);
+  WriteAt(console, 34, 8, "[ESC] to stop");
+  AddWordFile(reader, list, [&console](size_t lines_read) {
+    WriteAt(console, 35, 7, "Words: " + std::to_string(lines_read));
+    // Polling the keyboard also shows the count from time to time.
+    return !KeyWaiting(console) || ReadKeyCode(console) != kEscape;
+  });
+  WriteAt(console, 35, 7, std::string(13, ' '));
+  WriteAt(console, 34, 8, std::string(14, ' '));
+  CloseWordFile(reader);
 }
 
 }  // namespace lexidor

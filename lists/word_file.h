@@ -12,6 +12,7 @@
 #include <string>
 
 #include "lists/word_list.h"
+#include "screen/console.h"
 
 namespace lexidor {
 
@@ -52,5 +53,15 @@ void AddWordFile(WordFileReader& reader, WordList& list,
 // not all of it reaches the disk.
 bool WriteWordList(const WordList& list, const std::string& file_name,
                    std::string* err);
+
+// [W]: asks "File write to: " and writes the list to the file named, as
+// typed; an empty answer writes nothing. A failure is shown in a message
+// box that names the file and the reason.
+void WriteWordFile(Console& console, const WordList& list);
+
+// [L]: asks "File to add: " until a file of the name typed opens or the
+// answer is empty, then adds its words to the list with a running count of
+// the lines read; Escape stops after the line being read.
+void LoadWordFile(Console& console, WordList& list);
 
 }  // namespace lexidor

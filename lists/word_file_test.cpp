@@ -8,6 +8,7 @@
 
 #include "lists/list_fixture.h"
 #include "platform/scratch_dir.h"
+#include "screen/test_console.h"
 
 namespace lexidor {
 namespace {
@@ -136,6 +137,117 @@ TEST(WriteWordList, ReportsFailureWithFileAndReason) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full for a full disk";
   EXPECT_FALSE(WriteWordList(list, "/dev/full", &err));
   EXPECT_EQ(err, "Cannot write /dev/full: No space left on device");
+}
+
+constexpr uint8_t kEscape = 27;
+
+// The console in a scratch directory, for the prompt-driven commands, which
+// take file names relative to the current directory.
+struct Prompted : TestConsole {
+  ScratchDir dir;
+  WorkingDirectory cwd{dir.path()};
+  VideoMemory before;
+  Prompted() {
+    SetBackground(console, console.Scheme.NormalBackground);
+    ClearWindow(console);
+    before = console.Screen;
+  }
+  // Whether any presented screen showed `text` at (column, row).
+  bool Showed(int column, int row, const std::string& text) const {
+    for (const Presentation& p : terminal.Presented()) {
+      if (ScreenText(p.Screen, column, row, static_cast<int>(text.size())) == text)
+        return true;
+    }
+    return false;
+  }
+};
+
+TEST(LoadWordFile, AddsTheFileAndWipesTheStatusLines) {
+  Prompted t;
+  PutText("words", "one\r\ntwo\r\n");
+  t.terminal.PushText("missing\r");  // asked again, without a message
+  t.terminal.PushText("words\r");
+  t.terminal.PushKey('x');           // read and thrown away
+  WordList list;
+  LoadWordFile(t.console, list);
+  EXPECT_EQ(Show(list), "*>ONE *TWO");
+  EXPECT_EQ(t.terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(t.Showed(34, 8, "[ESC] to stop"));
+  EXPECT_TRUE(t.Showed(35, 7, "Words: 1 "));
+  EXPECT_EQ(t.console.Screen, t.before);  // status wiped, boxes gone
+}
+
+TEST(LoadWordFile, EscapeStopsAfterTheLineBeingRead) {
+  Prompted t;
+  PutText("words", "one\ntwo\nthree\nfour\nfive\n");
+  t.terminal.PushText("words\r");
+  t.terminal.PushKey('x');
+  t.terminal.PushKey('y');
+  t.terminal.PushKey(kEscape);  // seen while the third line is read
+  t.terminal.PushKey('z');      // left for the command loop
+  WordList list;
+  Build(list, ">FOUR");
+  LoadWordFile(t.console, list);
+  EXPECT_EQ(Show(list), ">FOUR *ONE *THREE *TWO");
+  EXPECT_EQ(t.terminal.KeysLeft(), 1u);
+  EXPECT_TRUE(t.Showed(35, 7, "Words: 3"));
+  EXPECT_EQ(t.console.Screen, t.before);
+}
+
+TEST(LoadWordFile, EmptyAnswerOrEmptyFileChangeNothing) {
+  for (const char* answer : {"\r", "empty\r", "ctrlz\r"}) {
+    Prompted t;
+    PutText("empty", "");
+    PutText("ctrlz", "\x1a" "hidden\r\n");
+    t.terminal.PushText(answer);
+    WordList list;
+    Build(list, ">A");
+    LoadWordFile(t.console, list);
+    EXPECT_EQ(Show(list), ">A") << answer;
+    EXPECT_FALSE(t.Showed(35, 7, "Words:")) << answer;
+    EXPECT_EQ(t.console.Screen, t.before) << answer;
+  }
+}
+
+TEST(WriteWordFile, WritesTheListToTheFileNamed) {
+  Prompted t;
+  t.terminal.PushText("out.txt\r");
+  WordList list;
+  Build(list, "*A >B");
+  WriteWordFile(t.console, list);
+  std::vector<uint8_t> bytes = ReadBytes("out.txt");
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "A\r\nB\r\n");
+  EXPECT_EQ(Show(list), "*A >B");
+}
+
+TEST(WriteWordFile, EmptyAnswerWritesNothing) {
+  Prompted t;
+  t.terminal.PushText("\r");
+  WordList list;
+  Build(list, ">A");
+  WriteWordFile(t.console, list);
+  EXPECT_TRUE(t.dir.Names().empty());
+}
+
+TEST(WriteWordFile, FailureIsShownUntilAKeyIsPressed) {
+  Prompted t;
+  t.terminal.PushText("nodir/out.txt\r");
+  t.terminal.PushKey('k');  // closes the message
+  WordList list;
+  Build(list, ">A");
+  WriteWordFile(t.console, list);
+  EXPECT_EQ(t.terminal.KeysLeft(), 0u);
+  bool shown = false;
+  const std::string message = "Cannot create nodir/out.txt: No such file or directory";
+  for (const Presentation& p : t.terminal.Presented()) {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      shown |= ScreenText(p.Screen, 1, row, kScreenColumns).find(message) !=
+               std::string::npos;
+    }
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(t.console.Screen, t.before);
+  EXPECT_EQ(Show(list), ">A");
 }
 
 }  // namespace
