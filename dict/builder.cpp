@@ -11,8 +11,6 @@ namespace lexidor {
 
 namespace {
 
-constexpr size_t kMaxEngineWord = 30;
-
 bool Storable(const std::string& word) {
   return word.size() <= kMaxEngineWord &&
          std::all_of(word.begin(), word.end(), [](char c) { return SymbolCode(c) >= 0; });

@@ -60,6 +60,13 @@ std::array<uint8_t, kHeaderTextSize> StandardHeaderText() {
   return text;
 }
 
+std::string EngineWord(std::string_view word) {
+  std::string copy(word.substr(0, kMaxEngineWord));
+  for (char& c : copy)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return copy;
+}
+
 std::array<uint8_t, kNodeSize> PackNode(const TrieNode& node) {
   return {node.Child[0], node.Child[1],
           static_cast<uint8_t>(static_cast<uint8_t>(node.Flags << 1) |

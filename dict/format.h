@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace lexidor {
 
@@ -15,6 +17,13 @@ using NodeIndex = int32_t;
 
 // One of the 32 symbols a word is made of, 0 to 31.
 using LetterCode = uint8_t;
+
+// The engine keeps the first 30 characters of a longer word.
+constexpr size_t kMaxEngineWord = 30;
+
+// A word as the engine works on it: cut to kMaxEngineWord characters, a to
+// z upper-cased, every other byte unchanged.
+std::string EngineWord(std::string_view word);
 
 constexpr int kHeaderSize = 86;
 constexpr int kHeaderTextSize = 69;

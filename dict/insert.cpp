@@ -5,19 +5,12 @@
 #include "dict/lookup.h"
 #include "dict/make_room.h"
 #include "dict/node_store.h"
+#include "dict/section_image.h"
 #include "dict/user_section.h"
 
 namespace lexidor {
 
 namespace {
-
-constexpr size_t kMaxEngineWord = 30;
-
-bool IsSymbol(char c) {
-  for (int code = 0; code < 32; ++code)
-    if (CodeToLetter[code] == c) return true;
-  return false;
-}
 
 // Whether the cheap renumbering stays correct once `word` is in the
 // section: the section was made in this run and every word since came in
@@ -28,7 +21,7 @@ bool StaysAscending(const Section& section, const std::string& word) {
   if (!section.AscendingSinceCreated) return false;
   if (!section.LastWord.empty() && word <= section.LastWord) return false;
   for (char c : word)
-    if (!IsSymbol(c)) return false;
+    if (SymbolCode(c) < 0) return false;
   return true;
 }
 
@@ -119,14 +112,12 @@ void InsertIntoSection(Engine& engine, Section& section, const std::string& word
 
 bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber) {
   if (!engine.FileIsOpen || engine.SectionList.empty()) return false;
-  std::string copy(word.substr(0, kMaxEngineWord));
+  std::string copy = EngineWord(word);
   if (LookupWord(engine, copy)) return false;
   if (engine.ReadOnly) {
     NoteIoError(engine, "write: the dictionary is open for reading only");
     return false;
   }
-  for (char& c : copy)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   int64_t length = static_cast<int64_t>(copy.size());
 
   Section* section = nullptr;

@@ -8,8 +8,6 @@ namespace lexidor {
 
 namespace {
 
-constexpr size_t kMaxEngineWord = 30;
-
 // Whether `word`, from position `d` on (0-based here), is stored in the run
 // that starts at `run` or below it. A matching node that neither ends the
 // word nor leads further does not stop the scan; a matching node that leads
@@ -36,9 +34,7 @@ bool MatchRun(Engine& engine, const Section& section, const std::string& word,
 }  // namespace
 
 bool LookupWord(Engine& engine, std::string_view word) {
-  std::string copy(word.substr(0, kMaxEngineWord));
-  for (char& c : copy)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string copy = EngineWord(word);
 
   // The "'S" rule: a word absent from every section counts as present when
   // its stem without the final "'S" does, applied again to the stem.

@@ -11,8 +11,6 @@ namespace lexidor {
 
 namespace {
 
-constexpr size_t kMaxEngineWord = 30;
-
 // The node indices of one section read so far. A node is read at most once,
 // so a child index that points back into the trie cannot make a walk loop.
 class VisitedNodes {
