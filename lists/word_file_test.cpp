@@ -211,22 +211,17 @@ TEST(LoadWordFile, EmptyAnswerOrEmptyFileChangeNothing) {
 
 TEST(WriteWordFile, WritesTheListToTheFileNamed) {
   Prompted t;
-  t.terminal.PushText("out.txt\r");
   WordList list;
   Build(list, "*A >B");
+  t.terminal.PushText("\r");  // an empty answer writes nothing
+  WriteWordFile(t.console, list);
+  EXPECT_TRUE(t.dir.Names().empty());
+
+  t.terminal.PushText("out.txt\r");
   WriteWordFile(t.console, list);
   std::vector<uint8_t> bytes = ReadBytes("out.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "A\r\nB\r\n");
   EXPECT_EQ(Show(list), "*A >B");
-}
-
-TEST(WriteWordFile, EmptyAnswerWritesNothing) {
-  Prompted t;
-  t.terminal.PushText("\r");
-  WordList list;
-  Build(list, ">A");
-  WriteWordFile(t.console, list);
-  EXPECT_TRUE(t.dir.Names().empty());
 }
 
 TEST(WriteWordFile, FailureIsShownUntilAKeyIsPressed) {
