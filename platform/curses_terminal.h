@@ -1,0 +1,85 @@
+// The production Terminal: a Linux terminal driven through ncursesw.
+//
+// Begin takes the terminal over (alternate screen, raw mode with flow
+// control off, keypad decoding, a 25 ms Escape delay); End gives it back as
+// it was. Present hands the whole 80 x 25 screen to curses, which sends
+// only the cells that changed. A terminal larger than 80 x 25 shows the
+// screen centred; a smaller one shows a short note of the size needed and
+// drops keys until it is resized. Code page 437 characters go out as
+// Unicode in a UTF-8 locale, else as the line-drawing set or ASCII.
+//
+// For deaths by signal, Begin arms RestoreTerminalFromSignal()
+// (platform/terminal_restore.h), which the program's signal handlers call.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/colour_style.h"
+#include "platform/key_codes.h"
+#include "platform/terminal.h"
+#include "platform/terminfo.h"
+
+struct screen;  // curses' SCREEN
+
+namespace lexidor {
+
+class CursesTerminal : public Terminal {
+ public:
+  // Sets the character-type locale from the environment, which curses
+  // needs for UTF-8; nothing is sent to the terminal yet.
+  CursesTerminal();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  // Lines written while the full screen is up are held and printed when
+  // End gives the normal screen back.
+  void WriteLine(std::string_view text) override;
+  bool Begin(std::string* err) override;
+  void End() override;
+  void Present(const VideoMemory& screen, int cursor_column, int cursor_row,
+               bool cursor_visible) override;
+  // Key codes are read only between Begin and End; outside, ReadKeyCode
+  // gives 0 and KeyWaiting false.
+  uint8_t ReadKeyCode() override;
+  bool KeyWaiting() override;
+  bool Monochrome() override;
+
+ private:
+  void Probe();
+  void Draw();
+  void DrawScreen(int left, int top);
+  void DrawSizeNote();
+  bool TooSmall() const;
+  bool FetchKey(bool wait);
+  KeyCodes DecodeEscape();
+
+  bool probed_ = false;
+  bool known_terminal_ = false;
+  TerminalDescription description_;
+  bool utf8_ = false;
+  ColourDepth depth_ = ColourDepth::kNone;
+
+  screen* curses_ = nullptr;
+  bool active_ = false;
+
+  // What was last presented, drawn again after a resize.
+  VideoMemory shown_;
+  int cursor_column_ = 1;
+  int cursor_row_ = 1;
+  bool cursor_visible_ = false;
+
+  // The terminal size the last drawing was laid out for; -1 forces a
+  // fresh layout.
+  int layout_lines_ = -1;
+  int layout_columns_ = -1;
+  int cursor_state_ = -1;  // as last set with curs_set, -1 unknown
+
+  std::deque<uint8_t> pending_;  // key codes decoded, not yet read
+  std::vector<std::string> held_lines_;
+};
+
+}  // namespace lexidor

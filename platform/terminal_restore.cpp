@@ -1,0 +1,59 @@
+#include "platform/terminal_restore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace lexidor {
+
+namespace {
+
+// The one process-wide record: a signal handler can reach nothing else.
+struct RestoreRecord {
+  volatile std::sig_atomic_t armed = 0;
+  int fd = -1;
+  termios modes{};
+  char sequence[255] = {};
+  size_t length = 0;
+};
+
+RestoreRecord record;
+
+}  // namespace
+
+void ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence) {
+  record.armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  record.fd = fd;
+  record.modes = modes;
+  record.length = std::min(sequence.size(), sizeof record.sequence);
+  std::memcpy(record.sequence, sequence.data(), record.length);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  record.armed = 1;
+}
+
+void DisarmTerminalRestore() { record.armed = 0; }
+
+void RestoreTerminalFromSignal() {
+  if (!record.armed) return;
+  record.armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  int saved_errno = errno;  // the interrupted code may be about to read it
+  size_t done = 0;
+  while (done < record.length) {
+    ssize_t n = write(record.fd, record.sequence + done, record.length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  tcsetattr(record.fd, TCSANOW, &record.modes);
+  errno = saved_errno;
+}
+
+}  // namespace lexidor

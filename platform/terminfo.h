@@ -1,0 +1,25 @@
+// What the terminal description (terminfo) tells, apart from curses'
+// screen handling.
+#pragma once
+
+#include <string>
+
+namespace lexidor {
+
+// What a terminal type can do, as far as a full screen is concerned.
+struct TerminalDescription {
+  int Colours = 0;
+  int Pairs = 0;
+  bool CursorAddressing = false;  // without it there is no full screen
+};
+
+// Reads the description of terminal type `term` without starting curses;
+// false when the type is unknown.
+bool ReadTerminalDescription(const char* term, TerminalDescription* description);
+
+// The escape sequence that ends the full-screen mode of the terminal that
+// curses drives now: attributes off, cursor shown, keypad back to normal,
+// alternate screen left. Padding delays are left out.
+std::string LeaveFullScreenSequence();
+
+}  // namespace lexidor
