@@ -1,4 +1,4 @@
-// lexidor-dict build OUT --main WORDFILE [--force]
+// lexidor-dict build OUT --main WORDFILE [--plain-trie] [--force]
 
 #include <errno.h>
 #include <fcntl.h>
@@ -72,9 +72,12 @@ bool WriteDictionary(const std::string& path, const std::vector<uint8_t>& image,
 int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   std::string out_path, word_path;
   bool force = false;
+  BuildOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--force") {
       force = true;
+    } else if (args[i] == "--plain-trie") {
+      options.Layout = LayOutPlainTrie;
     } else if (args[i] == "--main" && i + 1 < args.size() && word_path.empty()) {
       word_path = args[++i];
     } else if (args[i].starts_with("-") || !out_path.empty()) {
@@ -99,7 +102,7 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   if (!ReadWordFile(word_path, &words, &why)) return CommandError(err, why);
   std::vector<uint8_t> image;
   BuildReport report;
-  if (!BuildDictionaryImage(words, BuildOptions{}, &image, &report, &why))
+  if (!BuildDictionaryImage(words, options, &image, &report, &why))
     return CommandError(err, word_path + ": " + why);
   if (!WriteDictionary(out_path, image, exists, &why)) return CommandError(err, why);
 

@@ -17,7 +17,7 @@ void WriteUsage(std::ostream& out) {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"build", "OUT --main WORDFILE [--force]",
+      {"build", "OUT --main WORDFILE [--plain-trie] [--force]",
        "write a new dictionary of main sections from a word file, one word a line",
        BuildCommand},
       {"info", "FILE", "list the sections: offset, kind, UsedCount, Capacity, WordCount",
@@ -26,6 +26,9 @@ const std::vector<Command>& Commands() {
       {"lookup", "FILE WORD...", "say of each word whether it is present; exit 1 if any is absent",
        LookupCommand},
       {"dump", "FILE", "show every section's header and used nodes", DumpCommand},
+      {"check", "FILE",
+       "check the file's structure; print ok, or one line per fault and exit 1",
+       CheckCommand},
   };
   return commands;
 }
@@ -42,6 +45,10 @@ int RunLexidorDict(const CommandArgs& args, std::ostream& out, std::ostream& err
   }
   if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
     WriteUsage(out);
+    return kExitOk;
+  }
+  if (args[0] == "--version") {
+    out << "lexidor-dict " << LEXIDOR_VERSION << '\n';
     return kExitOk;
   }
   for (const Command& command : Commands()) {

@@ -17,6 +17,13 @@ TEST(LexidorDict, HelpListsEveryCommand) {
         << command.Name;
 }
 
+TEST(LexidorDict, Version) {
+  CommandRun run = RunTool({"--version"});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, std::string("lexidor-dict ") + LEXIDOR_VERSION + "\n");
+  EXPECT_TRUE(run.err.empty());
+}
+
 TEST(LexidorDict, BadCommandLines) {
   struct Case {
     CommandArgs args;

@@ -11,5 +11,6 @@ int InfoCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int WordsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int LookupCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int DumpCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int CheckCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lexidor
