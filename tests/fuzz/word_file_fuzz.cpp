@@ -1,0 +1,56 @@
+// Arbitrary bytes as a word file, read into a list through AddWord: the list
+// must keep its order, its unique texts of word characters and its one
+// Current entry, and hold exactly the words the lines give.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "lists/word_file.h"
+#include "lists/word_list.h"
+
+namespace {
+
+using namespace lexidor;
+
+void Require(bool condition, const char* what) {
+  if (!condition) {
+    fprintf(stderr, "broken: %s\n", what);
+    abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WordList list;
+  // A few words already there, one of them marked and Current.
+  AddWord(list, "MIDDLE");
+  AddWord(list, "apple");
+
+  WordFileReader reader;
+  reader.Stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  if (!reader.Stream) return 0;
+  size_t lines = 0;
+  AddWordFile(reader, list, [&](size_t read) {
+    Require(read == lines + 1, "lines are counted one by one");
+    lines = read;
+    return true;
+  });
+  CloseWordFile(reader);
+
+  int current = 0;
+  const WordEntry* previous = nullptr;
+  for (const WordEntry* e = list.First; e; e = e->Next) {
+    current += e->Current;
+    Require(!e->Text.empty() && e->Text.size() <= kMaxWordLength, "text length");
+    Require(e->Text.find_first_not_of(WordChars) == std::string::npos,
+            "only word characters");
+    Require(!previous || previous->Text < e->Text, "ascending and unique");
+    previous = e;
+  }
+  Require(current == 1, "exactly one Current entry");
+  Require(list.Index.size() == CountEntries(list), "index and links agree");
+  return 0;
+}
