@@ -1,4 +1,4 @@
-// lexidor-dict build OUT --main WORDFILE [--plain-trie] [--force]
+// lexidor-dict build OUT --main WORDFILE [--user WORDFILE] [--plain-trie] [--force]
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "dict/builder.h"
+#include "dict/dictionary.h"
+#include "dict/insert.h"
+#include "dict/node_store.h"
 #include "platform/file.h"
 #include "tools/commands.h"
 
@@ -67,10 +70,34 @@ bool WriteDictionary(const std::string& path, const std::vector<uint8_t>& image,
   return false;
 }
 
+// Adds the user words to the image in their order, as a Save adds them
+// after a reset, and counts those that were not present already.
+bool AddUserWords(const std::vector<std::string>& words, std::vector<uint8_t>* image,
+                  size_t* added, std::string* err) {
+  MemoryFileSystem memory;
+  memory.Put("image", std::move(*image));
+  Engine engine;
+  engine.Files = &memory;
+  InitEngine(engine);
+  if (!OpenDictionary(engine, "image")) {
+    *err = "the built image does not open";
+    return false;
+  }
+  for (const std::string& word : words)
+    if (InsertUserWord(engine, word, true)) ++*added;
+  FlushAndClose(engine);
+  if (engine.IoFailed) {
+    *err = engine.IoError;
+    return false;
+  }
+  *image = *memory.Get("image");
+  return true;
+}
+
 }  // namespace
 
 int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
-  std::string out_path, word_path;
+  std::string out_path, word_path, user_path;
   bool force = false;
   BuildOptions options;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -80,6 +107,8 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
       options.Layout = LayOutPlainTrie;
     } else if (args[i] == "--main" && i + 1 < args.size() && word_path.empty()) {
       word_path = args[++i];
+    } else if (args[i] == "--user" && i + 1 < args.size() && user_path.empty()) {
+      user_path = args[++i];
     } else if (args[i].starts_with("-") || !out_path.empty()) {
       CommandError(err, "build: unexpected argument '" + args[i] + "'");
       return kExitUsage;
@@ -104,6 +133,11 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   BuildReport report;
   if (!BuildDictionaryImage(words, options, &image, &report, &why))
     return CommandError(err, word_path + ": " + why);
+  std::vector<std::string> user_words;
+  size_t added = 0;
+  if (!user_path.empty() && (!ReadWordFile(user_path, &user_words, &why) ||
+                             !AddUserWords(user_words, &image, &added, &why)))
+    return CommandError(err, why);
   if (!WriteDictionary(out_path, image, exists, &why)) return CommandError(err, why);
 
   out << out_path << ": " << report.WordsStored << " words in " << report.Sections
@@ -111,6 +145,9 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
       << report.Nodes << " nodes; " << report.WordsSkipped
       << " skipped (a character outside the 32 symbols, or longer than 30), "
       << report.Duplicates << " repeated\n";
+  if (!user_path.empty())
+    out << out_path << ": " << added << " user words added, "
+        << user_words.size() - added << " lines present already or empty\n";
   return kExitOk;
 }
 

@@ -17,8 +17,9 @@ void WriteUsage(std::ostream& out) {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"build", "OUT --main WORDFILE [--plain-trie] [--force]",
-       "write a new dictionary of main sections from a word file, one word a line",
+      {"build", "OUT --main WORDFILE [--user WORDFILE] [--plain-trie] [--force]",
+       "write a new dictionary: main sections from a word file (one word a line), "
+       "user words added from another",
        BuildCommand},
       {"info", "FILE", "list the sections: offset, kind, UsedCount, Capacity, WordCount",
        InfoCommand},
@@ -29,6 +30,11 @@ const std::vector<Command>& Commands() {
       {"check", "FILE",
        "check the file's structure; print ok, or one line per fault and exit 1",
        CheckCommand},
+      {"insert", "FILE WORD... [--subtree]",
+       "add each word unless it is present; --subtree: the cheaper renumbering, "
+       "where the order of the words allows it",
+       InsertCommand},
+      {"reset", "FILE", "remove the user words behind the last main section", ResetCommand},
   };
   return commands;
 }

@@ -22,14 +22,27 @@ bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
   return false;
 }
 
-int CloseForCommand(Engine& engine, int code, std::ostream& err) {
+namespace {
+
+// Ends a command on a dictionary closed by `close`.
+int FinishCommand(Engine& engine, void (*close)(Engine&), int code, std::ostream& err) {
   std::string path = engine.OpenPath;
-  CloseDictionary(engine);
+  close(engine);
   if (engine.IoFailed) return CommandError(err, path + ": " + engine.IoError);
   if (engine.FileDamaged)
     err << "lexidor-dict: warning: " << path
         << ": the file is damaged; what was shown may be incomplete\n";
   return code;
+}
+
+}  // namespace
+
+int CloseForCommand(Engine& engine, int code, std::ostream& err) {
+  return FinishCommand(engine, CloseDictionary, code, err);
+}
+
+int FlushForCommand(Engine& engine, int code, std::ostream& err) {
+  return FinishCommand(engine, FlushAndClose, code, err);
 }
 
 std::vector<const Section*> SectionsInFileOrder(const Engine& engine) {

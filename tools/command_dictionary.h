@@ -20,6 +20,10 @@ bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
 // gets a warning, since what the command showed may be incomplete.
 int CloseForCommand(Engine& engine, int code, std::ostream& err);
 
+// For the commands that write: writes the headers back (FlushAndClose), then
+// returns `code` or kExitError as CloseForCommand does.
+int FlushForCommand(Engine& engine, int code, std::ostream& err);
+
 // The sections, the first in the file first.
 std::vector<const Section*> SectionsInFileOrder(const Engine& engine);
 

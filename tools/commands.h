@@ -12,5 +12,7 @@ int WordsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int LookupCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int DumpCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int CheckCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int ResetCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lexidor

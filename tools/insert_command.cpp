@@ -1,0 +1,44 @@
+// lexidor-dict insert FILE WORD... [--subtree]
+
+#include "dict/insert.h"
+#include "dict/lookup.h"
+#include "tools/command_dictionary.h"
+#include "tools/commands.h"
+
+namespace lexidor {
+
+int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> operands;
+  bool subtree = false;
+  for (const std::string& arg : args) {
+    if (arg == "--subtree") {
+      subtree = true;
+    } else if (arg.starts_with("--")) {
+      CommandError(err, "insert: unexpected argument '" + arg + "'");
+      return kExitUsage;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (operands.size() < 2) return kExitUsage;
+
+  Engine engine;
+  if (!OpenForCommand(engine, operands[0], OpenMode::ReadWrite, err)) return kExitError;
+  int code = kExitOk;
+  for (size_t i = 1; i < operands.size(); ++i) {
+    const std::string& word = operands[i];
+    bool added = InsertUserWord(engine, word, subtree);
+    if (engine.IoFailed) break;  // said when the dictionary is closed
+    if (added) {
+      out << word << ": added\n";
+    } else if (LookupWord(engine, word)) {
+      out << word << ": present\n";
+    } else {
+      code = CommandError(err, word + ": not added: no new user section fits behind the "
+                                      "last section of " + operands[0]);
+    }
+  }
+  return FlushForCommand(engine, code, err);
+}
+
+}  // namespace lexidor

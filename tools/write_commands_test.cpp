@@ -1,0 +1,109 @@
+// insert, reset and build --user on dictionaries built by the tool.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scratch_dir.h"
+#include "tools/tool_test_support.h"
+
+namespace lexidor {
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A dictionary whose main stock is CAT and DOG.
+struct Built {
+  ScratchDir dir;
+  std::string path = dir / "D";
+  Built() {
+    WriteText(dir / "main", "cat\ndog\n");
+    EXPECT_EQ(RunTool({"build", path, "--main", dir / "main"}).code, kExitOk);
+  }
+};
+
+TEST(InsertCommand, AddsWhatIsNotPresentAndWritesTheHeadersBack) {
+  Built d;
+  CommandRun run = RunTool({"insert", d.path, "bat", "CAT", "BAT", "ab", "cat's", "x"});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out, "bat: added\nCAT: present\nBAT: present\nab: added\ncat's: present\n"
+                     "x: present\n");
+  EXPECT_TRUE(run.err.empty());
+  EXPECT_EQ(RunTool({"words", d.path}).out, "BAT\nAB\n");
+  // The user section's header on disk holds the counts of the insertions.
+  std::string info = RunTool({"info", d.path}).out;
+  EXPECT_NE(info.find(" user UsedCount 5 Capacity 500 WordCount 3\n"), std::string::npos)
+      << info;
+}
+
+TEST(InsertCommand, SubtreeIsSafeForWordsInAnyOrder) {
+  Built d;
+  CommandArgs insert = {"insert", "--subtree", d.path};
+  CommandArgs lookup = {"lookup", d.path};
+  for (const char* word : {"ZEBRA", "APPLE", "ZEBU", "APE", "MANGO", "APPLES", "AP"}) {
+    insert.push_back(word);
+    lookup.push_back(word);
+  }
+  EXPECT_EQ(RunTool(insert).code, kExitOk);
+  EXPECT_EQ(RunTool(lookup).code, kExitOk);
+  // Each run lists its letters newest first; APPLE took the placeholder A.
+  EXPECT_EQ(RunTool({"words", d.path}).out, "MANGO\nZEBU\nZEBRA\nAP\nAPE\nAPPLE\nAPPLES\n");
+}
+
+TEST(ResetCommand, RemovesTheUserWords) {
+  Built d;
+  std::vector<uint8_t> built = ReadBytes(d.path);
+  ASSERT_EQ(RunTool({"insert", d.path, "bat", "owl"}).code, kExitOk);
+  CommandRun run = RunTool({"reset", d.path});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(RunTool({"words", d.path}).out, "");
+  EXPECT_EQ(ReadBytes(d.path), built);
+}
+
+TEST(BuildCommand, UserWordsGoBehindTheMainSectionsAsASaveAddsThem) {
+  Built d;
+  WriteText(d.dir / "user", "owl\ncat\n\nbat\nzoo\r\n");
+  CommandRun run =
+      RunTool({"build", d.dir / "E", "--main", d.dir / "main", "--user", d.dir / "user"});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("E: 3 user words added, 2 lines present already or empty\n"),
+            std::string::npos)
+      << run.out;
+  ASSERT_EQ(RunTool({"insert", "--subtree", d.path, "owl", "cat", "", "bat", "zoo"}).code,
+            kExitOk);
+  EXPECT_EQ(ReadBytes(d.dir / "E"), ReadBytes(d.path));
+}
+
+// Runs the built program through the shell with stderr caught; returns the
+// exit code.
+int RunProgram(const std::string& shell_command, std::string* err_text,
+               const ScratchDir& dir) {
+  std::string full = "bash -c '" + shell_command + "' >/dev/null 2>" + dir / "stderr";
+  int status = std::system(full.c_str());
+  std::ifstream in(dir / "stderr");
+  std::stringstream text;
+  text << in.rdbuf();
+  *err_text = text.str();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(InsertCommand, AWriteErrorEndsWithExitTwo) {
+  Built d;
+  std::vector<uint8_t> built = ReadBytes(d.path);
+  // A file size limit just above the file: the new user section, which
+  // goes behind its end, cannot be written whole.
+  size_t limit_kib = (built.size() + 1023) / 1024;
+  std::string err;
+  int code = RunProgram("trap \"\" XFSZ; ulimit -f " + std::to_string(limit_kib) +
+                            "; exec " + LEXIDOR_BINARY_DIR + "/lexidor-dict insert " +
+                            d.path + " BAT OWL",
+                        &err, d.dir);
+  EXPECT_EQ(code, kExitError);
+  EXPECT_EQ(err, "lexidor-dict: " + d.path + ": write: File too large\n");
+}
+
+}  // namespace
+}  // namespace lexidor
