@@ -102,6 +102,9 @@ bool CursesTerminal::Begin(std::string* err) {
     set_escdelay(kEscapeDelayMs);
     if (depth_ != ColourDepth::kNone) {
       start_color();
+      // No cell is drawn in pair 0; letting it be the terminal's default
+      // colours only shortens the reset curses sends after each refresh.
+      use_default_colors();
       for (int pair = 1; pair <= PairCount(depth_); ++pair) {
         int foreground, background;
         PairColours(depth_, pair, &foreground, &background);
