@@ -1,0 +1,93 @@
+// A dictionary built by lexidor-dict from Debian's word list of about
+// 100,000 words holds exactly what it was given.
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "dict/builder.h"
+#include "dict/dictionary.h"
+#include "dict/lookup.h"
+#include "dict/node_store.h"
+#include "platform/scratch_dir.h"
+#include "tools/tool_test_support.h"
+
+namespace lexidor {
+namespace {
+
+constexpr char kWordList[] = "/usr/share/dict/american-english";
+
+// What a lookup should say, worked out from the stored words alone.
+bool CountsAsPresent(std::string word, const std::set<std::string>& stored) {
+  for (;;) {
+    if (word.size() < 2 || stored.count(word)) return true;
+    if (!word.ends_with("'S")) return false;
+    word.resize(word.size() - 2);
+  }
+}
+
+// Builds the dictionary with the given extra build arguments and looks up
+// every stored word through the node cache, and every `uncached_stride`-th
+// (0: none) without it, as the application reads; each also with the first
+// letter appended that makes a word not stored. Returns the sections built.
+size_t CheckBuiltDictionary(const CommandArgs& build_args, size_t uncached_stride) {
+  std::ifstream in(kWordList);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  PreparedWords prepared = PrepareWords(lines);
+  EXPECT_GT(prepared.Words.size(), 90000u);
+  std::set<std::string> stored(prepared.Words.begin(), prepared.Words.end());
+
+  ScratchDir dir;
+  CommandArgs args = {"build", dir / "TAVIN.DIC", "--main", kWordList};
+  args.insert(args.end(), build_args.begin(), build_args.end());
+  CommandRun run = RunTool(args);
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+
+  size_t sections = 0;
+  for (bool cache : {true, false}) {
+    size_t stride = cache ? 1 : uncached_stride;
+    if (stride == 0) continue;
+    Engine engine;
+    InitEngine(engine);
+    if (!cache) ReleaseNodeCache(engine);
+    EXPECT_TRUE(OpenDictionary(engine, dir / "TAVIN.DIC", OpenMode::ReadOnly));
+    sections = engine.SectionList.size();
+    size_t absent = 0, not_found = 0, wrongly_found = 0;
+    for (size_t i = 0; i < prepared.Words.size(); i += stride) {
+      const std::string& word = prepared.Words[i];
+      if (!LookupWord(engine, word)) ++not_found;
+      for (char c = 'A'; c <= 'Z'; ++c) {
+        std::string other = word + c;
+        if (stored.count(other)) continue;
+        bool expected = CountsAsPresent(other, stored);
+        if (LookupWord(engine, other) != expected) ++wrongly_found;
+        absent += !expected;
+        break;
+      }
+    }
+    EXPECT_EQ(not_found, 0u) << "cache " << cache;
+    EXPECT_EQ(wrongly_found, 0u) << "cache " << cache;
+    EXPECT_GT(absent, 90000u / stride);
+    EXPECT_FALSE(engine.FileDamaged);
+    EXPECT_FALSE(engine.IoFailed) << engine.IoError;
+    CloseDictionary(engine);
+  }
+  return sections;
+}
+
+bool HaveWordList() { return std::ifstream(kWordList).good(); }
+
+TEST(RealWordList, CompactLayoutHoldsEveryWordAndNoOther) {
+  if (!HaveWordList()) GTEST_SKIP() << kWordList << " is missing (Debian package wamerican)";
+  CheckBuiltDictionary({}, 10);
+}
+
+TEST(RealWordList, PlainTrieHoldsEveryWordAndNoOther) {
+  if (!HaveWordList()) GTEST_SKIP() << kWordList << " is missing (Debian package wamerican)";
+  // More nodes than one section's 17-bit child index reaches.
+  EXPECT_GE(CheckBuiltDictionary({"--plain-trie"}, 0), 2u);
+}
+
+}  // namespace
+}  // namespace lexidor
