@@ -1,0 +1,19 @@
+// The state of one run of the program: the console, the dictionary engine
+// and the two word lists. Start-up builds it from a terminal, a file system
+// and the environment, so a whole run can go headless in a test.
+#pragma once
+
+#include "dict/engine.h"
+#include "lists/word_list.h"
+#include "screen/console.h"
+
+namespace lexidor {
+
+struct App {
+  Console Display;
+  Engine Dictionary;
+  WordList Words;    // the Word List: the dictionary's user words, saved by S
+  WordList Holding;  // the Holding List: scratch, never saved
+};
+
+}  // namespace lexidor

@@ -1,0 +1,191 @@
+#include "app/command_loop.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/safe_save.h"
+#include "lists/cursor.h"
+#include "lists/word_file.h"
+#include "lists/word_list.h"
+#include "screen/active_list.h"
+#include "screen/help_pages.h"
+#include "screen/list_panel.h"
+#include "screen/main_screen.h"
+#include "screen/prompt_box.h"
+
+namespace lexidor {
+
+namespace {
+
+constexpr KeyCommand kRight = 16;
+constexpr KeyCommand kLeft = 17;
+constexpr KeyCommand kUp = 18;
+constexpr KeyCommand kDown = 19;
+constexpr KeyCommand kPageUp = 20;
+constexpr KeyCommand kPageDown = 21;
+constexpr KeyCommand kHome = 22;
+constexpr KeyCommand kEnd = 23;
+
+// The cursor keys' scan codes and their commands.
+KeyCommand ExtendedCommand(uint8_t scan_code) {
+  switch (scan_code) {
+    case 77: return kRight;
+    case 75: return kLeft;
+    case 72: return kUp;
+    case 80: return kDown;
+    case 73: return kPageUp;
+    case 81: return kPageDown;
+    case 71: return kHome;
+    case 79: return kEnd;
+    default: return 0;
+  }
+}
+
+// The Save's countdown stands in the middle column, rows 6 to 12 being free
+// there; it never runs past column 54, the column's last.
+constexpr int kCountdownColumn = 31;
+constexpr int kCountdownRow = 7;
+constexpr size_t kCountdownWidth = 54 - kCountdownColumn + 1;
+
+void WriteCountdown(Console& console, std::string text) {
+  if (text.size() > kCountdownWidth) text.resize(kCountdownWidth);
+  MoveCursor(console, kCountdownColumn, kCountdownRow);
+  WriteText(console, text);
+}
+
+bool Confirmed(Console& console, std::string_view question) {
+  std::string answer;
+  PromptBox(console, question, answer, 1);
+  return answer == "Y";
+}
+
+// The loop's state: which list the commands act on, and whether the Word
+// List was changed, which makes Quit ask first.
+struct Loop {
+  App& app;
+  ActiveList Active = ActiveList::WordList;
+  bool ChangesMade = false;
+
+  bool OnWordList() const { return Active == ActiveList::WordList; }
+  WordList& ActiveWords() { return OnWordList() ? app.Words : app.Holding; }
+  WordList& OtherWords() { return OnWordList() ? app.Holding : app.Words; }
+
+  void DrawActivePanel() {
+    if (OnWordList())
+      DrawWordListPanel(app.Display, app.Words);
+    else
+      DrawHoldingListPanel(app.Display, app.Holding);
+  }
+
+  void Select(ActiveList list) {
+    if (Active == list) return;
+    Active = list;
+    DrawListTitles(app.Display, Active);
+  }
+
+  // Runs one command; false when it ended the loop.
+  bool Carry(KeyCommand command);
+  bool Save();
+};
+
+bool Loop::Carry(KeyCommand command) {
+  Console& console = app.Display;
+  WordList& list = ActiveWords();
+  switch (command) {
+    case kLeft: Select(ActiveList::WordList); break;
+    case kRight: Select(ActiveList::HoldingList); break;
+    case kUp: MoveUp(list); DrawActivePanel(); break;
+    case kDown: MoveDown(list); DrawActivePanel(); break;
+    case kPageUp: PageUp(list); DrawActivePanel(); break;
+    case kPageDown: PageDown(list); DrawActivePanel(); break;
+    case kHome: MoveHome(list); DrawActivePanel(); break;
+    case kEnd: MoveEnd(list); DrawActivePanel(); break;
+    case ' ': ToggleMark(list); DrawActivePanel(); break;
+    case 'A': {
+      if (OnWordList()) ChangesMade = true;
+      std::string answer;
+      PromptBox(console, "Word to add: ", answer, 20);
+      AddWord(list, answer);
+      DrawActivePanel();
+      break;
+    }
+    case 'L':
+      if (OnWordList()) ChangesMade = true;
+      if (AnyMarked(list) && Confirmed(console, "Unmark Current list? ")) ClearMarks(list);
+      LoadWordFile(console, list);
+      DrawActivePanel();
+      break;
+    case 'E':
+      if (Confirmed(console, "Are you sure?")) {
+        ExchangeMarked(list, OtherWords());
+        DrawWordListPanel(console, app.Words);
+        DrawHoldingListPanel(console, app.Holding);
+        ChangesMade = true;
+      }
+      break;
+    case 'D':
+      if (Confirmed(console, "Are you sure?")) {
+        DeleteMarked(list);
+        DrawActivePanel();
+        if (OnWordList()) ChangesMade = true;
+      }
+      break;
+    case 'M':
+    case 'U':
+      if (Confirmed(console, "Are you sure?")) {
+        MarkAll(list, static_cast<char>(command));
+        DrawActivePanel();
+      }
+      break;
+    case 'W': WriteWordFile(console, list); break;
+    case 'H': ShowHelp(console); break;
+    case 'Q':
+      // Only a changed Word List makes Quit ask.
+      return ChangesMade && !Confirmed(console, "Abandon changes?");
+    case 'S':
+      if (!Confirmed(console, "Save current word list? ")) break;
+      return !Save();  // after a failed Save the loop goes on
+    default: break;  // no command: ignored without a sound
+  }
+  return true;
+}
+
+// The Save flow; true when the dictionary now holds the Word List. On
+// failure the countdown is wiped, a box says what failed, and both lists
+// and the dictionary are as they were.
+bool Loop::Save() {
+  Console& console = app.Display;
+  SetBackground(console, console.Scheme.NormalBackground);
+  std::string err;
+  bool saved = SafeSave(
+      app.Dictionary, app.Words,
+      [&](size_t remaining) {
+        WriteCountdown(console, "Words to save: " + std::to_string(remaining) + "    ");
+        PresentIfDue(console);
+      },
+      &err);
+  if (saved) return true;
+  WriteCountdown(console, std::string(kCountdownWidth, ' '));
+  ShowMessageBox(console, "Not saved: " + err);
+  return false;
+}
+
+}  // namespace
+
+KeyCommand ReadCommandKey(Console& console) {
+  uint8_t code = ReadKeyCode(console);
+  if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 'a' + 'A');
+  if (code != 0) return code;
+  if (!KeyWaiting(console)) return 0;
+  return ExtendedCommand(ReadKeyCode(console));
+}
+
+void CommandLoop(App& app) {
+  Loop loop{app};
+  DrawListTitles(app.Display, loop.Active);
+  while (loop.Carry(ReadCommandKey(app.Display))) {
+  }
+  ClearWindow(app.Display);
+}
+
+}  // namespace lexidor

@@ -1,0 +1,16 @@
+// The whole run: start-up, the command loop and shutdown.
+#pragma once
+
+#include "app/app.h"
+#include "platform/file.h"
+#include "platform/terminal.h"
+
+namespace lexidor {
+
+// Runs the program on `terminal`, reaching the dictionary through `files`;
+// `path_variable` is the value of PATH, nullptr when unset. Returns the
+// exit code: 0 after a normal end and after "I cannot find the
+// dictionary!", 1 when the terminal cannot be taken over.
+int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_variable);
+
+}  // namespace lexidor
