@@ -178,7 +178,7 @@ class NoReplace : public PosixFileSystem {
 TEST(CommandLoop, AFailedSaveSaysSoAndGoesOnWithTheListsUnchanged) {
   TestRun run;
   NoReplace files;
-  Push(run.terminal, "<R>AOWL\r<L>SY\rQY");
+  Push(run.terminal, "<R>AOWL\r<L>SY\rQ");
   EXPECT_EQ(run.Run(nullptr, files), 0);
   EXPECT_TRUE(run.ShownAnywhere("No space left on device"));
   EXPECT_EQ(TestRun::Texts(run.app.Words), (std::vector<std::string>{"CAT", "DOG", "EMU"}));
