@@ -166,7 +166,7 @@ bool Loop::Save() {
       &err);
   if (saved) return true;
   WriteCountdown(console, std::string(kCountdownWidth, ' '));
-  ShowMessageBox(console, "Not saved: " + err);
+  ShowMessageBox(console, "Save failed: " + err);
   return false;
 }
 

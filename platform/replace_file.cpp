@@ -110,22 +110,24 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     if (errno == EACCES || errno == EPERM) return RewriteInPlace(target, image, err);
-    return Fail(err, "create a temporary file in " + dir, errno);
+    return Fail(err, "create a new file in " + dir, errno);
   }
 
   KeepOwnerWherePermitted(fd, st);
+  // Messages name the directory: the temporary name means nothing to a user.
+  std::string what = "the new file in " + dir;
   bool ok = true;
   if (::fchmod(fd, st.st_mode & 07777) != 0) {
-    ok = Fail(err, "chmod " + temp, errno);
+    ok = Fail(err, "chmod " + what, errno);
     ::close(fd);
-  } else if (!WriteAll(fd, image, err, temp)) {
+  } else if (!WriteAll(fd, image, err, what)) {
     ::close(fd);
     ok = false;
   } else {
-    ok = SyncAndClose(fd, err, temp);
+    ok = SyncAndClose(fd, err, what);
   }
   if (ok && ::rename(temp.c_str(), target.c_str()) != 0)
-    ok = Fail(err, "rename " + temp + " to " + target, errno);
+    ok = Fail(err, "rename " + what + " to " + target, errno);
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
@@ -133,8 +135,12 @@ bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
 
   // The new name must reach the disk as well as the new bytes.
   int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) return Fail(err, "open " + dir + " (the dictionary was replaced)", errno);
-  return SyncAndClose(dir_fd, err, dir + " (the dictionary was replaced)");
+  bool synced = dir_fd >= 0 && ::fsync(dir_fd) == 0;
+  int error = errno;
+  if (dir_fd >= 0) ::close(dir_fd);
+  if (!synced)
+    return Fail(err, "the file was replaced, but " + dir + " could not be synced", error);
+  return true;
 }
 
 }  // namespace lexidor

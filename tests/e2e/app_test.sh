@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# lexidor in a real terminal (tmux): a whole session of editing, word files,
+# help and Save, checked afterwards with lexidor-dict; Quit with and without
+# changes; the failure line; a kill in the middle of a session; a Save that
+# finds the disk full.
+. "$(dirname "$0")/lib.sh"
+
+LEXIDOR="$BUILD_DIR/lexidor"
+DICT="$BUILD_DIR/lexidor-dict"
+
+# A dictionary of a few main words in directory $1.
+make_dictionary() {
+  mkdir -p "$1"
+  printf 'apple\nbanana\ncherry\n' > "$E2E_DIR/main-words"
+  "$DICT" build "$1/TAVIN.DIC" --main "$E2E_DIR/main-words" > /dev/null
+}
+
+# Runs lexidor in directory $1 in a fresh 80 x 25 pane and waits for the
+# main screen.
+start_lexidor() {
+  start_pane 80 25 "cd '$1' && '$LEXIDOR'"
+  wait_for "[ Holding List ]"
+  wait_for "[H]elp"
+}
+
+# press KEY...: sends the keys and waits until the program has read them.
+press() {
+  send_keys "$@"
+  wait_input_read
+}
+
+expect_exit() {  # expect_exit STATUS
+  wait_for "exit status $1"
+  expect_terminal_given_back
+}
+
+# The user words of dictionary $1, on one line.
+user_words() { "$DICT" words "$1" | tr '\n' ' '; }
+
+echo "# no dictionary: the failure line, exit status 0"
+mkdir -p "$E2E_DIR/empty"
+start_pane 80 25 "cd '$E2E_DIR/empty' && PATH=/nonexistent '$LEXIDOR'"
+wait_for "exit status 0"
+expect_line 1 '^Loading words from dictionary\.\.\.$'
+expect_line 2 '^I cannot find the dictionary!$'
+
+echo "# a session: add, mark, exchange, delete, word files, help, Save"
+work="$E2E_DIR/work"
+make_dictionary "$work"
+printf 'gecko\r\nhyena\r\napple\r\n' > "$work/in.txt"
+start_lexidor "$work"
+press A; wait_for "Word to add:"
+press walrus Enter
+press a; press zebra Enter
+press A; press "ibis" Enter
+wait_for "►ZEBRA"
+expect_line 13 '║►IBIS'
+# Move the three (all marked) to the Holding List, bring IBIS back.
+press E; wait_for "Are you sure?"; press y
+wait_for "║►WALRUS"
+press Right Home Down
+press Space        # unmark WALRUS, the cursor stays on it
+press Home Space   # unmark IBIS
+press E y
+# The Holding List keeps WALRUS and ZEBRA, the Word List has IBIS back.
+press Left
+expect_line 13 '║►IBIS'
+# Load a word file; Unmark Current list first.
+press L; wait_for "Unmark Current list?"; press Y
+wait_for "File to add:"; press in.txt Enter
+wait_for "║►HYENA"
+# Delete what the file added (GECKO, HYENA; APPLE is a main word and
+# was added to the list as well).
+press D Y
+wait_for "║ IBIS"
+# Write the Word List.
+press W; wait_for "File write to:"; press out.txt Enter
+press H; wait_for "Enter"
+press Enter Enter Enter
+wait_for "[H]elp"
+press S; wait_for "Save current word list?"; press Y
+expect_exit 0
+[ "$(cat "$work/out.txt")" = $'IBIS\r' ] || fail "out.txt holds: $(od -c "$work/out.txt")"
+[ "$(user_words "$work/TAVIN.DIC")" = "IBIS " ] || fail "saved: $(user_words "$work/TAVIN.DIC")"
+
+echo "# the saved words come back; Quit without changes asks nothing"
+start_lexidor "$work"
+expect_line 13 '║ IBIS'
+cp "$work/TAVIN.DIC" "$E2E_DIR/before"
+press Right A; press owl Enter   # the Holding List only: no change
+press Q
+expect_exit 0
+cmp -s "$work/TAVIN.DIC" "$E2E_DIR/before" || fail "Quit changed the dictionary"
+
+echo "# Quit with changes asks first; N goes on, Y ends"
+start_lexidor "$work"
+press A; press owl Enter
+press Q; wait_for "Abandon changes?"
+press N
+wait_for "║►OWL"
+press Q; wait_for "Abandon changes?"; press Y
+expect_exit 0
+cmp -s "$work/TAVIN.DIC" "$E2E_DIR/before" || fail "Quit changed the dictionary"
+
+echo "# SIGTERM in the middle of a session"
+start_lexidor "$work"
+press A; press owl Enter
+wait_for "║►OWL"
+shell=$(pane_format '#{pane_pid}')
+pid=$(pgrep -P "$shell" -x lexidor) || fail "no lexidor process"
+kill -TERM "$pid"
+expect_exit 143
+cmp -s "$work/TAVIN.DIC" "$E2E_DIR/before" || fail "the kill changed the dictionary"
+
+echo "# a Save into a full file system leaves the dictionary and the program"
+full="$E2E_DIR/full"
+mkdir -p "$full"
+if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
+  trap 'umount "$full" 2>/dev/null; e2e_cleanup' EXIT
+  make_dictionary "$full"
+  cp "$full/TAVIN.DIC" "$E2E_DIR/before-full"
+  head -c 10M /dev/zero > "$full/filler" 2>/dev/null || true
+  start_lexidor "$full"
+  press A; press owl Enter
+  press S Y
+  wait_for "No space left on device"
+  press Enter
+  wait_for "║►OWL"
+  press Q Y
+  expect_exit 0
+  cmp -s "$full/TAVIN.DIC" "$E2E_DIR/before-full" || fail "the failed Save changed the dictionary"
+  [ "$(ls -A "$full")" = "$(printf 'TAVIN.DIC\nfiller')" ] || fail "left behind: $(ls -A "$full")"
+else
+  echo "  skipped: cannot mount a small tmpfs here"
+fi
+echo "ok"
