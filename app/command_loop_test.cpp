@@ -44,7 +44,7 @@ TEST(CommandLoop, ChangesMadeDecidesWhetherQuitAsks) {
       {"aFOX\r", true},         // lower-case commands work alike
       {"L\r", true},            // so does an empty file name
       {"<R>AFOX\r", false},     // the Holding List alone never counts
-      {"<R>AFOX\rL\rDY", false},
+      {"<R>AFOX\rLN\rDY", false},
       {"<R>AFOX\rEY", true},    // moving words into the Word List does
       {"EY", true},             // an exchange counts, even of nothing
       {"EN", false},
@@ -56,7 +56,7 @@ TEST(CommandLoop, ChangesMadeDecidesWhetherQuitAsks) {
       {"<D><PD><E><H><U><PU>", false},
       {"SN", false},
       {"W\r", false},
-      {"H", false},             // help, left with the Escape that follows
+      {"H\x1b", false},
   };
   for (const Case& c : cases) {
     TestRun run;
@@ -96,14 +96,17 @@ TEST(CommandLoop, ControlCodesActAsTheCursorKeys) {
     Push(run.terminal, keys);
     Push(run.terminal, "Q");
     run.Run();
+    // The screens one after the other, each once: an extended key is read
+    // in two steps and may be presented in between.
     std::vector<VideoMemory> shown;
-    for (const Presentation& p : run.terminal.Presented()) shown.push_back(p.Screen);
+    for (const Presentation& p : run.terminal.Presented())
+      if (shown.empty() || !(shown.back() == p.Screen)) shown.push_back(p.Screen);
     return shown;
   };
   auto by_codes = screens("\x13\x13\x15\x12\x14\x17\x16 \x10\x11");
   auto by_keys = screens("<D><D><PD><U><PU><E><H> <R><L>");
-  EXPECT_EQ(by_codes, by_keys);
-  EXPECT_NE(by_codes.front(), by_codes.back());
+  EXPECT_TRUE(by_codes == by_keys);
+  EXPECT_EQ(by_codes.size(), 11u);  // every key changed the screen
 }
 
 TEST(CommandLoop, FunctionKeysAndOtherCodesDoNothing) {

@@ -48,7 +48,7 @@ TEST(StartUp, OpensTheDictionaryFoundAlongPathByItsFullName) {
 }
 
 TEST(StartUp, ADictionaryWithoutUserWordsGivesAnEmptyWordList) {
-  TestRun run({});
+  TestRun run(std::vector<std::string>{});
   run.terminal.PushKey('Q');
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(run.app.Words.First, nullptr);
