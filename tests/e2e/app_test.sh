@@ -19,7 +19,6 @@ make_dictionary() {
 # main screen.
 start_lexidor() {
   start_pane 80 25 "cd '$1' && '$LEXIDOR'"
-  wait_for "[ Holding List ]"
   wait_for "[H]elp"
 }
 
@@ -27,6 +26,15 @@ start_lexidor() {
 press() {
   send_keys "$@"
   wait_input_read
+}
+
+# wait_row N PATTERN: waits until row N matches the grep pattern.
+wait_row() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until screen_line "$1" | grep -q -- "$2"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "row $1 does not match '$2'"
+    sleep 0.05
+  done
 }
 
 expect_exit() {  # expect_exit STATUS
@@ -52,31 +60,33 @@ start_lexidor "$work"
 press A; wait_for "Word to add:"
 press walrus Enter
 press a; press zebra Enter
-press A; press "ibis" Enter
-wait_for "►ZEBRA"
-expect_line 13 '║►IBIS'
-# Move the three (all marked) to the Holding List, bring IBIS back.
+press A; press ibis Enter
+# Words come marked; the first one added holds the cursor.
+wait_row 12 '║►IBIS '
+wait_row 13 '║►WALRUS '
+wait_row 14 '║►ZEBRA '
+# Move all three to the Holding List, then IBIS alone back.
 press E; wait_for "Are you sure?"; press y
-wait_for "║►WALRUS"
-press Right Home Down
-press Space        # unmark WALRUS, the cursor stays on it
-press Home Space   # unmark IBIS
+wait_row 13 '║ *║.*║►IBIS '
+press Right Down Space Down Space
 press E y
-# The Holding List keeps WALRUS and ZEBRA, the Word List has IBIS back.
 press Left
-expect_line 13 '║►IBIS'
-# Load a word file; Unmark Current list first.
+wait_row 12 '║ WALRUS *║$'
+wait_row 13 '^ ║►IBIS .*║ ZEBRA '
+# Load a word file into the Word List, unmarking it first.
 press L; wait_for "Unmark Current list?"; press Y
 wait_for "File to add:"; press in.txt Enter
-wait_for "║►HYENA"
-# Delete what the file added (GECKO, HYENA; APPLE is a main word and
-# was added to the list as well).
+wait_row 12 '║►HYENA '
+wait_row 13 '║ IBIS '
+# Delete what the file added: GECKO, HYENA and APPLE (a main word, but
+# the list does not know that).
 press D Y
-wait_for "║ IBIS"
-# Write the Word List.
+wait_row 12 '^ ║  *║'
 press W; wait_for "File write to:"; press out.txt Enter
-press H; wait_for "Enter"
-press Enter Enter Enter
+press H; wait_for "Left / Right Arrows"
+press Enter; wait_for "Load a file containing"
+press Enter; wait_for "Unmark all words in the"
+press Enter
 wait_for "[H]elp"
 press S; wait_for "Save current word list?"; press Y
 expect_exit 0
@@ -85,7 +95,7 @@ expect_exit 0
 
 echo "# the saved words come back; Quit without changes asks nothing"
 start_lexidor "$work"
-expect_line 13 '║ IBIS'
+wait_row 13 '^ ║ IBIS '
 cp "$work/TAVIN.DIC" "$E2E_DIR/before"
 press Right A; press owl Enter   # the Holding List only: no change
 press Q
@@ -116,14 +126,17 @@ echo "# a Save into a full file system leaves the dictionary and the program"
 full="$E2E_DIR/full"
 mkdir -p "$full"
 if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
-  trap 'umount "$full" 2>/dev/null; e2e_cleanup' EXIT
+  trap 'tmux_ kill-server 2>/dev/null || true; umount "$full" || true; e2e_cleanup' EXIT
   make_dictionary "$full"
   cp "$full/TAVIN.DIC" "$E2E_DIR/before-full"
   head -c 10M /dev/zero > "$full/filler" 2>/dev/null || true
-  start_lexidor "$full"
+  # Found along PATH, so that no process of the pane stands in the mount.
+  start_pane 80 25 "cd '$E2E_DIR/empty' && PATH='$full' '$LEXIDOR'"
+  wait_for "[H]elp"
   press A; press owl Enter
   press S Y
-  wait_for "No space left on device"
+  wait_for "Save failed: write the new file in"
+  wait_for "left on device"
   press Enter
   wait_for "║►OWL"
   press Q Y
