@@ -10,6 +10,9 @@
 //
 // For deaths by signal, Begin arms RestoreTerminalFromSignal()
 // (platform/terminal_restore.h), which the program's signal handlers call.
+// Install those handlers before Begin: curses takes SIGINT, SIGTERM and
+// SIGTSTP for itself where they are still at their defaults, and SIGWINCH,
+// which must stay its own for resizes to be seen.
 #pragma once
 
 #include <deque>
