@@ -210,17 +210,38 @@ TEST(InsertUserWord, FirstWordGoesInFrontOfThePlaceholder) {
             (std::vector<std::string>{"O 3", "A LE 0", "X LE 0"}));
 }
 
-TEST(InsertUserWord, StoredBeginningIsOneWrite) {
+// The writes of the worked example, as node indices of the user section
+// ("H" its header): moves from the top down, the zero node, the renumbered
+// nodes in walk order, then the new letter and its chain; an extended node
+// is written only once the chain behind it is complete.
+TEST(InsertUserWord, OrderOfNodeWrites) {
+  std::string creation = "H";
+  for (int i = 1; i <= 500; ++i) creation += " " + std::to_string(i);
+  struct Step {
+    const char* word;
+    std::string writes;
+  } steps[] = {
+      {"BAT", creation + " 2 1 1 3 4 4"},
+      {"BATS", "5 5 4 5"},
+      {"BOT", "6 5 4 3 4 5 3 7 7"},
+      {"DOG", "8 7 6 5 4 3 2 1 2 4 5 6 1 9 10 10"},
+      {"BA", "5"},
+  };
   Counted c(MainImage());
-  ASSERT_TRUE(InsertUserWord(c.engine(), "BAT", true));
-  std::vector<std::string> nodes = UsedNodes(c.engine(), c.head());
-  c.counting.ResetCounts();
-  ASSERT_TRUE(InsertUserWord(c.engine(), "BA", true));
-  EXPECT_EQ(c.counting.counts().writes, 1);
-  nodes[2] = "A LE 4";
-  EXPECT_EQ(UsedNodes(c.engine(), c.head()), nodes);
-  EXPECT_EQ(c.head().Header.UsedCount, 4);
-  EXPECT_EQ(c.head().Header.WordCount, 3);
+  c.counting.RecordWriteOffsets();
+  for (const Step& step : steps) {
+    c.counting.ResetCounts();
+    ASSERT_TRUE(InsertUserWord(c.engine(), step.word, true));
+    const Section& user = c.head();
+    std::string writes;
+    for (int64_t offset : c.counting.WriteOffsets()) {
+      if (!writes.empty()) writes += ' ';
+      writes += offset == user.Header.HeaderPos
+                    ? "H"
+                    : std::to_string((offset - user.NodeBase) / kNodeSize);
+    }
+    EXPECT_EQ(writes, step.writes) << step.word;
+  }
 }
 
 TEST(InsertUserWord, LongWordsAreCutTo30AndUpperCased) {

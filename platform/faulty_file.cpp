@@ -7,6 +7,8 @@ namespace lexidor {
 struct FaultyFileSystem::State {
   FaultPlan plan;
   IoCounts counts;
+  bool record_writes = false;
+  std::vector<int64_t> write_offsets;
 
   // Counts one operation of `kind` and says whether the plan fails it; a
   // failure comes with the message the disk's error would give.
@@ -44,6 +46,7 @@ class FaultyFile : public File {
                std::string* err) override {
     ++state_->counts.writes;
     if (state_->Fails(kFaultWrites, "write", err)) return false;
+    if (state_->record_writes) state_->write_offsets.push_back(offset);
     return inner_->WriteAt(offset, data, count, err);
   }
 
@@ -93,6 +96,15 @@ void FaultyFileSystem::SetPlan(FaultPlan plan) { state_->plan = plan; }
 
 const IoCounts& FaultyFileSystem::counts() const { return state_->counts; }
 
-void FaultyFileSystem::ResetCounts() { state_->counts = IoCounts{}; }
+void FaultyFileSystem::ResetCounts() {
+  state_->counts = IoCounts{};
+  state_->write_offsets.clear();
+}
+
+void FaultyFileSystem::RecordWriteOffsets() { state_->record_writes = true; }
+
+const std::vector<int64_t>& FaultyFileSystem::WriteOffsets() const {
+  return state_->write_offsets;
+}
 
 }  // namespace lexidor

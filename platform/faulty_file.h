@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 
@@ -63,8 +64,14 @@ class FaultyFileSystem : public FileSystem {
   // operations keeps counting.
   void SetPlan(FaultPlan plan);
   const IoCounts& counts() const;
-  // Starts the counts, the targeted ordinal included, from zero.
+  // Starts the counts, the targeted ordinal included, from zero, and
+  // empties the record of write offsets.
   void ResetCounts();
+
+  // Keeps the offset of every write passed on from now on, in order, so
+  // that a test can check the order in which a file is written.
+  void RecordWriteOffsets();
+  const std::vector<int64_t>& WriteOffsets() const;
 
   struct State;
 

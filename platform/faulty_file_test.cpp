@@ -111,6 +111,17 @@ TEST(FaultyFile, CountsEveryOperation) {
   EXPECT_EQ(f.WriteEach(2), "-+");
 }
 
+TEST(FaultyFile, RecordsTheOffsetsOfWritesPassedOn) {
+  Fixture f;
+  f.WriteEach(1);  // before recording
+  f.faulty.RecordWriteOffsets();
+  f.faulty.SetPlan({.first = 3});  // the second write from here, at offset 2
+  f.WriteEach(4);
+  EXPECT_EQ(f.faulty.WriteOffsets(), (std::vector<int64_t>{1, 3, 4}));
+  f.faulty.ResetCounts();
+  EXPECT_TRUE(f.faulty.WriteOffsets().empty());
+}
+
 TEST(FaultyFile, OpenFailsLikeTheWrappedFileSystem) {
   Fixture f;
   std::string err;
