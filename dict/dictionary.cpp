@@ -1,5 +1,7 @@
 #include "dict/dictionary.h"
 
+#include <cstdint>
+
 #include "platform/exit_chain.h"
 
 namespace lexidor {
@@ -41,10 +43,11 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
 
   // Walk the chain. A header that the file does not hold whole ends the
   // walk before it; so does a negative Capacity, which would put the next
-  // header inside the current one or before it, and could loop for ever.
+  // header inside the current one or before it, and could loop for ever;
+  // and so does a header beyond the reach of the 32-bit offsets.
   int64_t pos = 0;
   for (;;) {
-    if (pos + kHeaderSize > size) {
+    if (pos + kHeaderSize > size || pos + kHeaderSize > INT32_MAX) {
       engine.FileDamaged = true;
       break;
     }
