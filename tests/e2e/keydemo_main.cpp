@@ -1,8 +1,9 @@
 // lexidor-keydemo: the production terminal backend on its own, for the
 // terminal tests. It draws a fixed screen with the frame characters and
 // several colours, shows the key codes it receives, and ends on 'q'.
-// 'c' switches the hardware cursor on and off; 'a' aborts, to show that a
-// crash gives the terminal back.
+// 'c' switches the hardware cursor on and off; 'w' writes a line, which
+// shows once the normal screen is back; 'a' aborts, to show that a crash
+// gives the terminal back.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,7 @@ int Run() {
     if (code == 'q') break;
     if (code == 'c') cursor = !cursor;
     if (code == 'a') std::abort();
+    if (code == 'w') terminal.WriteLine("Written during the full screen");
   }
   terminal.End();
   terminal.WriteLine("Key demo ended");

@@ -80,12 +80,14 @@ wait_for_format '#{cursor_flag} #{cursor_x} #{cursor_y}' "1 29 11"
 press c "99"
 wait_for_format '#{cursor_flag}' 0
 
-echo "# quitting gives the terminal back"
+echo "# quitting gives the terminal back, with the lines written meanwhile"
+press w "119"
 send_keys q
 wait_for "exit status 0"
 expect_terminal_given_back
 expect_line 1 '^Key demo starting$'
-expect_line 2 '^Key demo ended$'
+expect_line 2 '^Written during the full screen$'
+expect_line 3 '^Key demo ended$'
 
 echo "# a crash gives the terminal back"
 start_pane 80 25 "$DEMO"
