@@ -122,8 +122,15 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
 
   Section* section = nullptr;
   for (Section& candidate : engine.SectionList) {
-    if (candidate.Header.MainFlag == 0 &&
-        int64_t{candidate.Header.Capacity} - candidate.Header.UsedCount > length) {
+    const SectionHeader& header = candidate.Header;
+    if (header.MainFlag != 0) continue;
+    // Every user section holds at least its root run; with a UsedCount
+    // below 1 the new nodes would land on the section's own header.
+    if (header.UsedCount < 1) {
+      engine.FileDamaged = true;
+      continue;
+    }
+    if (int64_t{header.Capacity} - header.UsedCount > length) {
       section = &candidate;
       break;
     }

@@ -259,7 +259,8 @@ TEST(InsertUserWord, RoomTestAndChoiceOfSection) {
   struct Layout {
     bool main;
     int32_t capacity;  // a main section is CAT and DOGS; a user section the
-                       // placeholder alone, UsedCount 1
+                       // placeholder alone
+    int32_t used = 1;  // of a user section
   };
   struct Case {
     const char* what;
@@ -271,6 +272,8 @@ TEST(InsertUserWord, RoomTestAndChoiceOfSection) {
       {"the section nearer the head", {{true, 7}, {false, 50}, {false, 50}}, 2},
       {"never a main section", {{false, 50}, {true, 500}}, 0},
       {"a full section is skipped", {{true, 7}, {false, 50}, {false, 4}}, 1},
+      {"a damaged UsedCount is skipped", {{true, 7}, {false, 50}, {false, 50, 0}}, 1},
+      {"a negative one too", {{true, 7}, {false, 50, -3}}, -1},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> image;
@@ -278,7 +281,7 @@ TEST(InsertUserWord, RoomTestAndChoiceOfSection) {
       if (s.main)
         AppendSection(image, TestHeader(true, 7, s.capacity), MainNodes());
       else
-        AppendSection(image, TestHeader(false, 1, s.capacity), {MakeNode('A', L | E, 0)});
+        AppendSection(image, TestHeader(false, s.used, s.capacity), {MakeNode('A', L | E, 0)});
     }
     OpenTestDictionary dict(image);
     ASSERT_TRUE(InsertUserWord(dict.engine, "XYZ", true)) << c.what;

@@ -93,6 +93,19 @@ TEST(CreateUserSection, GrowsAFileCutInsideTheLastNodeArray) {
   EXPECT_EQ(dict.engine.SectionList.front().Header.HeaderPos, at);
 }
 
+// A Capacity that puts the new section where no 32-bit HeaderPos can name
+// it: nothing is written, and the file counts as damaged.
+TEST(CreateUserSection, NotBeyondTheReachOfHeaderOffsets) {
+  HeaderBytes header = EncodeHeader(TestHeader(true, 2, (INT32_MAX - kUserSectionBytes) / 3));
+  std::vector<uint8_t> image(header.begin(), header.end());
+  image.resize(kHeaderSize + 2 * 3);  // the file holds only two nodes
+  OpenTestDictionary dict(image);
+  EXPECT_EQ(CreateUserSection(dict.engine), nullptr);
+  EXPECT_TRUE(dict.engine.FileDamaged);
+  EXPECT_FALSE(dict.engine.DictionaryModified);
+  EXPECT_EQ(dict.bytes(), image);
+}
+
 TEST(CreateUserSection, NeedsAnOpenDictionary) {
   Engine engine;
   InitEngine(engine);
