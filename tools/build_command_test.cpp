@@ -79,18 +79,8 @@ TEST(BuildCommand, BadWordFilesAndPlacesLeaveNoFile) {
   }
 }
 
-// Runs the built program as the unprivileged user "nobody", so that file
-// modes count, even when the tests run as root.
-int RunAsNobody(const std::string& command) {
-  std::string full = "runuser -u nobody -- " + std::string(LEXIDOR_BINARY_DIR) +
-                     "/lexidor-dict " + command + " >/dev/null 2>&1";
-  int status = std::system(full.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(BuildCommand, ReadOnlyFilesAsAnUnprivilegedUser) {
-  if (::geteuid() != 0 || std::system("command -v runuser >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs root and runuser to act as an unprivileged user";
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and runuser to act as an unprivileged user";
   ScratchDir dir;
   ::chmod(dir.path().c_str(), 0755);
   WriteText(dir / "words", "cat\ndog\n");

@@ -35,6 +35,9 @@ const std::vector<Command>& Commands() {
        "where the order of the words allows it",
        InsertCommand},
       {"reset", "FILE", "remove the user words behind the last main section", ResetCommand},
+      {"spell", "FILE [TEXTFILE...] [--unique]",
+       "print the words of the texts (or standard input) that the dictionary lacks",
+       SpellCommand},
   };
   return commands;
 }

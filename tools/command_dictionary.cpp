@@ -22,6 +22,29 @@ bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
   return false;
 }
 
+bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory,
+                            const std::string& path, std::ostream& err) {
+  std::string why;
+  std::unique_ptr<File> file = RealFileSystem().Open(path, OpenMode::ReadOnly, &why);
+  int64_t size = 0;
+  std::vector<uint8_t> bytes;
+  size_t got = 0;
+  if (file && file->Size(&size, &why)) {
+    bytes.resize(static_cast<size_t>(size));
+    if (file->ReadAt(0, bytes.data(), bytes.size(), &got, &why)) bytes.resize(got);
+  }
+  if (!why.empty()) {
+    CommandError(err, file ? path + ": " + why : why);
+    return false;
+  }
+  memory.Put(path, std::move(bytes));
+  engine.Files = &memory;
+  if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return false;
+  // Every node is in memory already.
+  ReleaseNodeCache(engine);
+  return true;
+}
+
 namespace {
 
 // Ends a command on a dictionary closed by `close`.

@@ -15,6 +15,11 @@ namespace lexidor {
 bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
                     std::ostream& err);
 
+// Reads the dictionary at `path` whole into `memory` and opens it from
+// there, read-only: for commands that read many nodes and change nothing.
+bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory,
+                            const std::string& path, std::ostream& err);
+
 // Closes the dictionary without writing and returns `code`, unless a read
 // or write failed on the way, which turns it into kExitError. A damaged file
 // gets a warning, since what the command showed may be incomplete.

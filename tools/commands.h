@@ -14,5 +14,6 @@ int DumpCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int CheckCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int ResetCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lexidor

@@ -2,6 +2,11 @@
 // would, with its output caught.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +27,38 @@ inline CommandRun RunTool(const CommandArgs& args) {
   run.out = out.str();
   run.err = err.str();
   return run;
+}
+
+// Runs the built program through the shell with `arguments` (quoted as the
+// shell needs, redirections allowed), as `as_user` when given, and catches
+// its standard output; standard error is thrown away. The code is -1 when
+// the program did not exit normally.
+inline CommandRun RunProgram(const std::string& arguments, const std::string& as_user = "") {
+  std::string command = std::string(LEXIDOR_BINARY_DIR) + "/lexidor-dict " + arguments;
+  if (!as_user.empty()) command = "runuser -u " + as_user + " -- " + command;
+  CommandRun run;
+  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) {
+    run.code = -1;
+    return run;
+  }
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.out.append(buffer, got);
+  int status = ::pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// Whether the tests can act as the unprivileged user "nobody", so that file
+// modes count even when the tests run as root.
+inline bool CanRunAsNobody() {
+  return ::geteuid() == 0 && std::system("command -v runuser >/dev/null 2>&1") == 0;
+}
+
+// Runs the built program as "nobody".
+inline int RunAsNobody(const std::string& arguments) {
+  return RunProgram(arguments, "nobody").code;
 }
 
 }  // namespace lexidor
