@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -17,9 +18,33 @@
 
 namespace lexidor {
 
+// What lookup may skip in a section: the pairs of letter codes (first,
+// second) that begin some path of its trie, read off the root run and the
+// runs below it. A word whose first two codes are no such pair cannot be
+// found there, and lookup reads nothing of the section for it. It caches
+// what the nodes say, so every write into the section drops it; it is only
+// made once a lookup comes with no write since the one before (a section
+// being filled is searched node by node), and never when those runs reach
+// outside the section's node array or a read fails. A copy starts empty.
+struct LookupFilter {
+  enum class FilterState : uint8_t { Written, Unknown, Usable, Unusable };
+  FilterState State = FilterState::Unknown;
+  std::bitset<32 * 32> Pairs;
+
+  LookupFilter() = default;
+  LookupFilter(const LookupFilter&) {}
+  LookupFilter& operator=(const LookupFilter&) {
+    State = FilterState::Unknown;
+    return *this;
+  }
+};
+
 struct Section {
   SectionHeader Header;  // header changes are made here, written at close
   int32_t NodeBase = 0;  // file offset of node 0: HeaderPos + 83
+  // A cache beside the nodes, not part of the section: changed by lookups
+  // and node writes, which take the section as const.
+  mutable LookupFilter Filter;
 
   // Whether SubtreeRenumber may be honoured for this section: it was made by
   // CreateUserSection in this run and every word inserted since came in

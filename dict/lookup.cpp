@@ -31,6 +31,63 @@ bool MatchRun(Engine& engine, const Section& section, const std::string& word,
   }
 }
 
+using FilterState = LookupFilter::FilterState;
+
+// Reads the root run and every run below it, as far as the section's node
+// array and the file go, into the section's filter; leaves it Unusable when
+// a run reaches outside them or a read fails, since what such a walk reads
+// can change with writes elsewhere.
+void MakeLookupFilter(Engine& engine, const Section& section) {
+  LookupFilter& filter = section.Filter;
+  filter.State = FilterState::Unusable;
+  if (engine.IoFailed) return;
+  auto inside = [&](NodeIndex i) {
+    return i >= 1 && i <= section.Header.Capacity &&
+           NodeOffset(section, i) + kNodeSize <= engine.FileSize;
+  };
+  filter.Pairs.reset();
+  for (NodeIndex i = 1;; ++i) {
+    if (!inside(i)) return;
+    TrieNode node;
+    ReadNode(engine, section, i, node);
+    NodeIndex child = ChildOf(node);
+    if (child != 0) {
+      for (NodeIndex j = child;; ++j) {
+        if (!inside(j)) return;
+        TrieNode below;
+        ReadNode(engine, section, j, below);
+        filter.Pairs.set((node.Flags & kLetterMask) * 32u + (below.Flags & kLetterMask));
+        if (below.Flags & LastSibling) break;
+      }
+    }
+    if (node.Flags & LastSibling) break;
+  }
+  if (!engine.IoFailed) filter.State = FilterState::Usable;
+}
+
+// False when the filter shows that `word` (two letters or more) cannot be
+// found in the section. A section written since its last lookup is searched
+// without a filter, so that one being filled is not read whole every time.
+bool MayHold(Engine& engine, const Section& section, const std::string& word) {
+  LookupFilter& filter = section.Filter;
+  switch (filter.State) {
+    case FilterState::Written:
+      filter.State = FilterState::Unknown;
+      return true;
+    case FilterState::Unknown:
+      MakeLookupFilter(engine, section);
+      if (filter.State != FilterState::Usable) return true;
+      break;
+    case FilterState::Usable:
+      break;
+    case FilterState::Unusable:
+      return true;
+  }
+  unsigned first = engine.LetterToCode[static_cast<uint8_t>(word[0])];
+  unsigned second = engine.LetterToCode[static_cast<uint8_t>(word[1])];
+  return filter.Pairs.test(first * 32 + second);
+}
+
 }  // namespace
 
 bool LookupWord(Engine& engine, std::string_view word) {
@@ -41,7 +98,8 @@ bool LookupWord(Engine& engine, std::string_view word) {
   for (;;) {
     if (copy.size() < 2) return true;
     for (const Section& section : engine.SectionList)
-      if (MatchRun(engine, section, copy, 1, 0)) return true;
+      if (MayHold(engine, section, copy) && MatchRun(engine, section, copy, 1, 0))
+        return true;
     if (!copy.ends_with("'S")) return false;
     copy.resize(copy.size() - 2);
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "dict/insert.h"
 #include "dict/test_fixture.h"
 
 namespace lexidor {
@@ -102,6 +105,101 @@ TEST(Lookup, DamagedFilesEndAtTheEndOfTheFile) {
   EXPECT_FALSE(LookupWord(t.engine, "BB"));
   EXPECT_FALSE(LookupWord(t.engine, "CBBBBBBBBB"));  // C leads back into the run
   EXPECT_TRUE(t.engine.FileDamaged);
+}
+
+// Lookup keeps, per section, which pairs of first letters it holds; these
+// tests change the nodes under it.
+TEST(Lookup, SeesEveryNodeWrittenSinceTheLastLookup) {
+  std::vector<uint8_t> image;
+  AppendTestSection(image, true, {MakeNode('C', L, 2), MakeNode('A', L, 3),
+                                  MakeNode('T', E | L, 0)});
+  AppendSection(image, TestHeader(false, 3, 40),
+                {MakeNode('D', L, 2), MakeNode('O', L, 3), MakeNode('G', E | L, 0)});
+  OpenTestDictionary t(image);
+  const Section& user = t.engine.SectionList.front();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(LookupWord(t.engine, "DOG"));
+    EXPECT_FALSE(LookupWord(t.engine, "EOG"));
+  }
+  WriteNode(t.engine, user, 1, MakeNode('E', L, 2));
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(LookupWord(t.engine, "EOG"));
+    EXPECT_FALSE(LookupWord(t.engine, "DOG"));
+  }
+  for (const char* word : {"EGG", "DIG", "EAT", "ZOO", "EO"}) {
+    EXPECT_FALSE(LookupWord(t.engine, word)) << word;
+    EXPECT_TRUE(InsertUserWord(t.engine, word, false)) << word;
+    EXPECT_TRUE(LookupWord(t.engine, word)) << word;
+    EXPECT_TRUE(LookupWord(t.engine, word)) << word;
+  }
+  EXPECT_TRUE(LookupWord(t.engine, "EOG"));
+}
+
+TEST(Lookup, SeesAWriteThatADamagedSectionSendsIntoTheNext) {
+  // Two sections of three nodes: the second's node 1 lies at offset 181.
+  // Node 33 of the first, at 182, overlaps the second's nodes 1 and 2: its
+  // bytes 00 48 03 make them E (LastSibling, child 2) and A (child 3), so
+  // CAT becomes EAT.
+  std::vector<uint8_t> image;
+  AppendTestSection(image, false, {MakeNode('D', L, 2), MakeNode('O', L, 3),
+                                   MakeNode('G', E | L, 0)});
+  AppendTestSection(image, false, {MakeNode('C', L, 2), MakeNode('A', L, 3),
+                                   MakeNode('T', E | L, 0)});
+  OpenTestDictionary t(image);
+  const Section& first = t.engine.SectionList.back();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(LookupWord(t.engine, "CAT"));
+    EXPECT_FALSE(LookupWord(t.engine, "EAT"));
+  }
+  WriteNode(t.engine, first, 33, MakeNode('B', 0, 0x14800));
+  EXPECT_TRUE(LookupWord(t.engine, "EAT"));
+  EXPECT_FALSE(LookupWord(t.engine, "CAT"));
+  EXPECT_TRUE(LookupWord(t.engine, "DOG"));
+}
+
+// Random sections, sound and damaged, random words and random node writes:
+// every answer and the damage mark equal those of an engine that searches
+// every section node by node.
+TEST(Lookup, AnswersAsASearchOfEverySection) {
+  std::mt19937 random(20261220);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char letters[] = "ABCD'";
+  auto random_node = [&](int size) {
+    uint8_t flags = static_cast<uint8_t>((pick(3) == 0 ? L : 0) | (pick(2) ? E : 0));
+    return MakeNode(letters[pick(5)], flags, pick(3) == 0 ? 0 : 1 + pick(size + 3));
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<uint8_t> image;
+    int sections = 1 + pick(3);
+    for (int s = 0; s < sections; ++s) {
+      int size = 1 + pick(12);
+      std::vector<TrieNode> nodes;
+      for (int i = 0; i < size; ++i) nodes.push_back(random_node(size));
+      int capacity = pick(6) == 0 ? size + 40 : size;  // the last may reach past the end
+      AppendSection(image, TestHeader(pick(2) == 0, size, capacity), nodes);
+    }
+    OpenTestDictionary filtered(image), plain(image);
+    for (int step = 0; step < 60; ++step) {
+      if (pick(8) == 0) {
+        int s = pick(static_cast<int>(filtered.engine.SectionList.size()));
+        NodeIndex index = 1 + pick(16);
+        TrieNode node = random_node(12);
+        WriteNode(filtered.engine, *std::next(filtered.engine.SectionList.begin(), s),
+                  index, node);
+        WriteNode(plain.engine, *std::next(plain.engine.SectionList.begin(), s), index,
+                  node);
+        continue;
+      }
+      std::string word;
+      for (int n = 2 + pick(4); n > 0; --n) word += letters[pick(5)];
+      for (const Section& section : plain.engine.SectionList)
+        section.Filter.State = LookupFilter::FilterState::Unusable;
+      ASSERT_EQ(LookupWord(filtered.engine, word), LookupWord(plain.engine, word))
+          << "trial " << trial << ", step " << step << ": " << word;
+      ASSERT_EQ(filtered.engine.FileDamaged, plain.engine.FileDamaged)
+          << "trial " << trial << ", step " << step << ": " << word;
+    }
+  }
 }
 
 }  // namespace

@@ -125,6 +125,15 @@ void WriteNode(Engine& engine, const Section& section, NodeIndex index,
   int64_t block_pos = BlockPosition(section, index);
   engine.Cache.BlockPos[SlotOf(block_pos)] = -1;
 
+  // Lookup's filters cache what the nodes say. A write inside the section's
+  // own node array can change only its filter; one outside it (a damaged
+  // section) may land in any section.
+  section.Filter.State = LookupFilter::FilterState::Written;
+  if (index < 1 || index > section.Header.Capacity) {
+    for (const Section& other : engine.SectionList)
+      other.Filter.State = LookupFilter::FilterState::Written;
+  }
+
   int64_t offset = NodeOffset(section, index);
   std::array<uint8_t, kNodeSize> bytes = PackNode(node);
   std::string err;
