@@ -43,8 +43,10 @@ TEST(ReplaceFile, RenamesANewFileInKeepingModeAndLeavingNoTemporary) {
     ASSERT_TRUE(ReplaceFile(path, Pattern(size, 2), &err)) << err;
     EXPECT_EQ(ReadBytes(path), Pattern(size, 2));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
+    // The first new file is made while the old one still holds its inode;
+    // later ones may be given an inode freed by an earlier rename.
+    if (size == 9000u) EXPECT_NE(Inode(path), before);
   }
-  EXPECT_NE(Inode(path), before);
   struct stat st;
   ::stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
