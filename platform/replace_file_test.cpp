@@ -45,7 +45,9 @@ TEST(ReplaceFile, RenamesANewFileInKeepingModeAndLeavingNoTemporary) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
     // The first new file is made while the old one still holds its inode;
     // later ones may be given an inode freed by an earlier rename.
-    if (size == 9000u) EXPECT_NE(Inode(path), before);
+    if (size == 9000u) {
+      EXPECT_NE(Inode(path), before);
+    }
   }
   struct stat st;
   ::stat(path.c_str(), &st);
