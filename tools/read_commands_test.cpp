@@ -50,6 +50,20 @@ TEST(WordsCommand, UserWordsInEnumerationOrder) {
   CommandRun run = RunTool({"words", f.path});
   EXPECT_EQ(run.code, kExitOk);
   EXPECT_EQ(run.out, "PQ\nAB\nABC\nAD\n");
+
+  // With --main, on either side of the file name, the main words follow.
+  for (CommandArgs args : {CommandArgs{"words", f.path, "--main"},
+                           CommandArgs{"words", "--main", f.path}}) {
+    run = RunTool(args);
+    EXPECT_EQ(run.code, kExitOk);
+    EXPECT_EQ(run.out, "PQ\nAB\nABC\nAD\nZZ\n");
+  }
+  for (CommandArgs args : {CommandArgs{"words", f.path, "--mian"},
+                           CommandArgs{"words", f.path, f.path}, CommandArgs{"words", "--main"}}) {
+    run = RunTool(args);
+    EXPECT_EQ(run.code, kExitError);
+    EXPECT_EQ(run.err, "usage: lexidor-dict words FILE [--main]\n");
+  }
 }
 
 TEST(LookupCommand, ExitsOneWhenAnyWordIsAbsent) {

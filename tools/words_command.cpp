@@ -1,5 +1,6 @@
-// lexidor-dict words FILE
+// lexidor-dict words FILE [--main]
 
+#include "dict/main_words.h"
 #include "dict/user_words.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
@@ -7,10 +8,21 @@
 namespace lexidor {
 
 int WordsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) return kExitUsage;
+  std::string path;
+  bool main = false;
+  for (const std::string& arg : args) {
+    if (arg == "--main")
+      main = true;
+    else if (arg.starts_with("-") || !path.empty())
+      return kExitUsage;
+    else
+      path = arg;
+  }
+  if (path.empty()) return kExitUsage;
   Engine engine;
-  if (!OpenForCommand(engine, args[0], OpenMode::ReadOnly, err)) return kExitError;
+  if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return kExitError;
   EnumerateUserWords(engine, [&](std::string_view word) { out << word << '\n'; });
+  if (main) EnumerateMainWords(engine, [&](std::string_view word) { out << word << '\n'; });
   return CloseForCommand(engine, kExitOk, err);
 }
 
