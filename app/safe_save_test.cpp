@@ -5,45 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dict/insert.h"
-#include "dict/test_fixture.h"
-#include "dict/user_words.h"
-#include "platform/scratch_dir.h"
+#include "app/test_run.h"
 #include "platform/signals.h"
 
 namespace lexidor {
 namespace {
 
-constexpr uint8_t L = LastSibling;
-constexpr uint8_t E = EndOfWord;
-
 // A main section holding ZZ, then a user section holding AB.
-std::vector<uint8_t> SmallDictionary() {
-  std::vector<uint8_t> image;
-  AppendSection(image, TestHeader(true, 2, 4), {MakeNode('Z', L, 2), MakeNode('Z', E | L, 0)});
-  AppendSection(image, TestHeader(false, 2, 5),
-                {MakeNode('A', L, 2), MakeNode('B', E | L, 0),
-                 MakeNode('A', E | L, FreeNodeMark), MakeNode('A', E | L, FreeNodeMark),
-                 MakeNode('A', E | L, FreeNodeMark)});
-  return image;
-}
+std::vector<uint8_t> SmallDictionary() { return TestDictionary({"AB"}); }
 
 WordList ListOf(const std::vector<std::string>& words) {
   WordList list;
   for (const std::string& word : words) AddWord(list, word);
   return list;
-}
-
-// What the engine itself leaves after a Save of `words`, run on the bytes
-// directly.
-std::vector<uint8_t> SavedByTheEngine(const std::vector<uint8_t>& image,
-                                      const WordList& words) {
-  OpenTestDictionary t(image);
-  RemoveUserWords(t.engine);
-  for (const WordEntry* entry = words.First; entry; entry = entry->Next)
-    InsertUserWord(t.engine, entry->Text, true);
-  FlushAndClose(t.engine);
-  return t.bytes();
 }
 
 // Enough words to fill several user sections and move many nodes.
