@@ -40,6 +40,10 @@ const std::vector<Command>& Commands() {
       {"spell", "FILE [TEXTFILE...] [--unique]",
        "print the words of the texts (or standard input) that the dictionary lacks",
        SpellCommand},
+      {"save", "FILE WORDFILE",
+       "make the words of the word file (- for standard input) the user words, "
+       "safely, as Save & Quit does",
+       SaveCommand},
   };
   return commands;
 }

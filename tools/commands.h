@@ -15,5 +15,6 @@ int CheckCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int ResetCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lexidor

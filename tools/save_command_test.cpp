@@ -1,0 +1,110 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scratch_dir.h"
+#include "tools/tool_test_support.h"
+
+namespace lexidor {
+namespace {
+
+// A dictionary of main words with two user words, and a word file.
+struct SaveFiles {
+  ScratchDir dir;
+  std::string dictionary = dir / "D";
+  std::string word_file = dir / "list";
+  SaveFiles() {
+    std::ofstream(dir / "main") << "cat\ndog\n";
+    EXPECT_EQ(RunTool({"build", dictionary, "--main", dir / "main"}).code, kExitOk);
+    EXPECT_EQ(RunTool({"insert", dictionary, "owl", "emu"}).code, kExitOk);
+    // Read as [L] reads it: upper case, only WordChars, 20 characters, each
+    // word once; CAT is a main word, so it is not stored again.
+    std::ofstream(word_file, std::ios::binary)
+        << "zebra\r\nGood bye\nworld's\rcat\n\nzebra\n1984\nabcdefghijklmnopqrstuvwxyz\n";
+  }
+};
+
+constexpr char kSavedWords[] = "ABCDEFGHIJKLMNOPQRST\nGOODBYE\nWORLD'S\nZEBRA\n";
+
+TEST(SaveCommand, TheWordFileBecomesTheUserWords) {
+  SaveFiles f;
+  CommandRun run = RunTool({"save", f.dictionary, f.word_file});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out, f.dictionary + ": saved a Word List of 5 words\n");
+  EXPECT_TRUE(run.err.empty());
+
+  // The user words, in any order, are the Word List's less the main word.
+  run = RunTool({"words", f.dictionary});
+  std::vector<std::string> words;
+  std::istringstream lines(run.out);
+  for (std::string w; std::getline(lines, w);) words.push_back(w);
+  std::sort(words.begin(), words.end());
+  std::string sorted;
+  for (const std::string& w : words) sorted += w + "\n";
+  EXPECT_EQ(sorted, kSavedWords);
+  EXPECT_EQ(RunTool({"check", f.dictionary}).out, "ok\n");
+  EXPECT_EQ(RunTool({"lookup", f.dictionary, "owl"}).code, kExitNo);
+}
+
+TEST(SaveCommand, ReadsTheWordsFromStandardInput) {
+  SaveFiles f;
+  CommandRun run = RunProgram("save " + f.dictionary + " - < " + f.word_file);
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, f.dictionary + ": saved a Word List of 5 words\n");
+  EXPECT_EQ(RunTool({"lookup", f.dictionary, "zebra", "goodbye", "owl"}).out,
+            "zebra: present\ngoodbye: present\nowl: absent\n");
+
+  // An empty Word List removes the user words.
+  run = RunProgram("save " + f.dictionary + " - < /dev/null");
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(RunTool({"words", f.dictionary}).out, "");
+}
+
+TEST(SaveCommand, FailuresLeaveTheDictionaryAsItWas) {
+  SaveFiles f;
+  std::vector<uint8_t> before = ReadBytes(f.dictionary);
+  WriteBytes(f.dir / "short", {1, 2, 3});
+  struct Case {
+    CommandArgs args;
+    std::string err;
+  } cases[] = {
+      {{"save", f.dictionary, f.dir / "gone"},
+       "lexidor-dict: Cannot open " + f.dir / "gone" + ": No such file or directory\n"},
+      {{"save", f.dictionary, f.dir.path()},
+       "lexidor-dict: Cannot open " + f.dir.path() + ": Is a directory\n"},
+      {{"save", f.dir / "missing", f.word_file},
+       "lexidor-dict: " + f.dir / "missing" + ": No such file or directory\n"},
+      {{"save", f.dir / "short", f.word_file},
+       "lexidor-dict: " + f.dir / "short" +
+           ": not a dictionary: it does not hold one whole section header\n"},
+      {{"save", f.dictionary}, "usage: lexidor-dict save FILE WORDFILE\n"},
+      {{"save", f.dictionary, f.word_file, "more"}, "usage: lexidor-dict save FILE WORDFILE\n"},
+  };
+  for (const Case& c : cases) {
+    CommandRun run = RunTool(c.args);
+    EXPECT_EQ(run.code, kExitError) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(run.out.empty());
+  }
+  EXPECT_EQ(ReadBytes(f.dictionary), before);
+  EXPECT_EQ(ReadBytes(f.dir / "short"), std::vector<uint8_t>({1, 2, 3}));
+  EXPECT_FALSE(std::ifstream(f.dir / "missing"));
+}
+
+TEST(SaveCommand, AReadOnlyDictionaryIsNotTouched) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and runuser to act as an unprivileged user";
+  SaveFiles f;
+  ::chmod(f.dir.path().c_str(), 0777);
+  ::chmod(f.dictionary.c_str(), 0444);
+  std::vector<uint8_t> before = ReadBytes(f.dictionary);
+  EXPECT_EQ(RunAsNobody("save " + f.dictionary + " " + f.word_file), kExitError);
+  EXPECT_EQ(ReadBytes(f.dictionary), before);
+  EXPECT_EQ(f.dir.Names(), (std::vector<std::string>{"D", "list", "main"}));
+}
+
+}  // namespace
+}  // namespace lexidor
