@@ -41,14 +41,12 @@ KeyCommand ExtendedCommand(uint8_t scan_code) {
   }
 }
 
-// The Save's countdown stands in the middle column, rows 6 to 12 being free
-// there; it never runs past column 54, the column's last.
+// The Save's countdown stands in the middle column, whose rows 6 to 12 are
+// free.
 constexpr int kCountdownColumn = 31;
 constexpr int kCountdownRow = 7;
-constexpr size_t kCountdownWidth = 54 - kCountdownColumn + 1;
 
-void WriteCountdown(Console& console, std::string text) {
-  if (text.size() > kCountdownWidth) text.resize(kCountdownWidth);
+void WriteCountdown(Console& console, std::string_view text) {
   MoveCursor(console, kCountdownColumn, kCountdownRow);
   WriteText(console, text);
 }
@@ -160,17 +158,23 @@ bool Loop::Save() {
   bool saved = SafeSave(
       app.Dictionary, app.Words,
       [&](size_t remaining) {
-        WriteCountdown(console, "Words to save: " + std::to_string(remaining) + "    ");
+        WriteCountdown(console, SaveCountdownText(remaining));
         PresentIfDue(console);
       },
       &err);
   if (saved) return true;
-  WriteCountdown(console, std::string(kCountdownWidth, ' '));
+  WriteCountdown(console, std::string(kSaveCountdownWidth, ' '));
   ShowMessageBox(console, "Save failed: " + err);
   return false;
 }
 
 }  // namespace
+
+std::string SaveCountdownText(size_t remaining) {
+  std::string text = "Words to save: " + std::to_string(remaining) + "    ";
+  if (text.size() > kSaveCountdownWidth) text.resize(kSaveCountdownWidth);
+  return text;
+}
 
 KeyCommand ReadCommandKey(Console& console) {
   uint8_t code = ReadKeyCode(console);

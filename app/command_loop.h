@@ -2,7 +2,9 @@
 // list, until the user quits or saves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "app/app.h"
 #include "screen/console.h"
@@ -15,6 +17,13 @@ namespace lexidor {
 using KeyCommand = uint8_t;
 
 KeyCommand ReadCommandKey(Console& console);
+
+// The Save's countdown line from column 31 of row 7: "Words to save: ",
+// the words still to save, and four blanks that wipe the digits of a
+// longer number. It is cut at column 54, the middle column's last, so that
+// a count of six digits or more does not run into the frame.
+constexpr size_t kSaveCountdownWidth = 24;
+std::string SaveCountdownText(size_t remaining);
 
 // Runs until a confirmed Quit or a completed Save, then clears the screen.
 // Both panels must have been drawn.

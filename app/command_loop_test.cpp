@@ -148,6 +148,13 @@ TEST(CommandLoop, SaveCountsDownAndLeavesWhatTheEngineLeaves) {
   EXPECT_EQ(run.Dictionary(), SavedByTheEngine(run.original, run.app.Words));
 }
 
+TEST(SaveCountdownText, FourBlanksAfterTheCountButNeverPastTheMiddleColumn) {
+  EXPECT_EQ(SaveCountdownText(3), "Words to save: 3    ");
+  EXPECT_EQ(SaveCountdownText(65535), "Words to save: 65535    ");
+  EXPECT_EQ(SaveCountdownText(123456), "Words to save: 123456   ");
+  EXPECT_EQ(SaveCountdownText(12345678), "Words to save: 12345678 ");
+}
+
 TEST(CommandLoop, SaveAfterASessionStoresTheWordList) {
   TestRun run;
   // Delete EMU; add three words and move them to the Holding List; bring
