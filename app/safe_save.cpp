@@ -13,6 +13,9 @@ namespace lexidor {
 
 namespace {
 
+constexpr char kDamaged[] =
+    "the dictionary is damaged (lexidor-dict check names the fault); it was left as it is";
+
 bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
   int64_t size = 0;
   if (!engine.DictionaryFile->Size(&size, err)) return false;
@@ -62,6 +65,12 @@ bool SaveIntoImage(const std::string& path, const WordList& words,
     *err = work.IoError;
     return false;
   }
+  // The engine writes nothing to a damaged file, so such a Save would
+  // silently drop the Word List.
+  if (work.FileDamaged) {
+    *err = kDamaged;
+    return false;
+  }
   *image = *copy.Get(path);
   return true;
 }
@@ -72,6 +81,10 @@ bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countd
               std::string* err) {
   if (!engine.FileIsOpen || !engine.DictionaryFile) {
     *err = "no dictionary is open";
+    return false;
+  }
+  if (engine.FileDamaged) {
+    *err = kDamaged;
     return false;
   }
   std::vector<uint8_t> image;

@@ -92,6 +92,25 @@ TEST(SafeSave, AFailedReplaceLeavesTheDictionaryAsItWas) {
   EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
 }
 
+TEST(SafeSave, RefusesADamagedDictionary) {
+  // Damage seen at open (a Capacity the file cannot hold), and damage met
+  // only by the Save's own reads (a root run without LastSibling that runs
+  // off the end of the file).
+  std::vector<uint8_t> huge = SmallDictionary();
+  HeaderBytes bytes = EncodeHeader(TestHeader(true, 2, 0x05000007));
+  std::copy(bytes.begin(), bytes.end(), huge.begin());
+  std::vector<uint8_t> endless;
+  AppendSection(endless, TestHeader(true, 2, 2), {MakeNode('Z', 0, 2), MakeNode('Z', EndOfWord, 0)});
+  for (const auto& image : {huge, endless}) {
+    DiskDictionary d(image);
+    std::string err;
+    EXPECT_FALSE(SafeSave(d.engine, ListOf({"CAT"}), nullptr, &err));
+    EXPECT_EQ(err.rfind("the dictionary is damaged", 0), 0u) << err;
+    EXPECT_EQ(ReadBytes(d.path), d.original);
+    EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
+  }
+}
+
 TEST(SafeSave, NeedsAnOpenDictionary) {
   Engine engine;
   InitEngine(engine);

@@ -1,10 +1,36 @@
 #include "dict/dictionary.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "dict/node_store.h"
 #include "platform/exit_chain.h"
 
 namespace lexidor {
+
+namespace {
+
+// Whether a section's header can describe what the engine relies on: node
+// 1 holds the root run (a user section always uses it; with a UsedCount
+// below 1 new nodes would land on the section's own header), every node
+// index fits the 17 bits of a child index, the used nodes (UsedCount counted as the highest index in use, or
+// as the next free one, as some builders of main sections do) lie inside
+// the node array and inside the file, and the header lies where HeaderPos
+// says. A file with a section that fails this is damaged: reading goes on
+// as far as it can, but nothing is written to it, since a new section
+// would be placed after a node array of any size the header claims.
+bool HeaderIsPlausible(const Section& section, int64_t file_size) {
+  const SectionHeader& header = section.Header;
+  if (header.Capacity < 1 || header.Capacity > kMaxChildIndex) return false;
+  int32_t least_used = header.MainFlag == 0 ? 1 : 0;
+  if (header.UsedCount < least_used || header.UsedCount > int64_t{header.Capacity} + 1)
+    return false;
+  if (header.HeaderPos != int64_t{section.NodeBase} - (kHeaderSize - 3)) return false;
+  int64_t used = std::min(header.UsedCount, header.Capacity);
+  return NodeOffset(section, static_cast<NodeIndex>(used)) + kNodeSize <= file_size;
+}
+
+}  // namespace
 
 Engine::Engine() : Files(&RealFileSystem()) {}
 
@@ -77,6 +103,8 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
     CloseDictionary(engine);
     return false;
   }
+  for (const Section& section : engine.SectionList)
+    if (!HeaderIsPlausible(section, size)) engine.FileDamaged = true;
   return true;
 }
 

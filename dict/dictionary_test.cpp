@@ -44,14 +44,15 @@ TEST(OpenDictionary, ListsTheSectionLastInTheFileFirst) {
 
 TEST(OpenDictionary, TrailingBytes) {
   // Up to six bytes after the last node array are ignored; seven or more
-  // start a header, which is read only when the file holds it whole.
+  // start a header, which is read only when the file holds it whole (and
+  // whose Capacity of 0x1a1a1a1a then marks the file damaged).
   struct Case {
     size_t extra;
     size_t sections;
     bool damaged;
   } cases[] = {
       {1, 3, false}, {2, 3, false}, {6, 3, false},
-      {7, 3, true},  {85, 3, true}, {86, 4, false},
+      {7, 3, true},  {85, 3, true}, {86, 4, true},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> image = ThreeSections();
@@ -96,7 +97,44 @@ TEST(OpenDictionary, AbsurdCapacitiesEndTheChain) {
     std::copy(bytes.begin(), bytes.end(), image.begin());
     OpenTestDictionary t(image);
     EXPECT_EQ(t.engine.SectionList.size(), 1u) << capacity;
-    EXPECT_EQ(t.engine.FileDamaged, capacity < 0) << capacity;
+    EXPECT_TRUE(t.engine.FileDamaged) << capacity;
+  }
+}
+
+TEST(OpenDictionary, ImpossibleHeadersMarkTheFileDamaged) {
+  // One main section of four slots, of which the file holds `in_file`;
+  // its header's fields are then set as given.
+  struct Case {
+    int32_t used, capacity;
+    size_t in_file;
+    int32_t header_pos;
+    bool damaged;
+  } cases[] = {
+      {2, 4, 4, 0, false},
+      {5, 4, 4, 0, false},  // UsedCount naming the next free slot
+      {0, 4, 4, 0, false},
+      {2, 4, 2, 0, false},  // cut behind the used nodes, as a reset leaves it
+      {2, 4, 1, 0, true},   // the file ends inside the used nodes
+      {6, 4, 4, 0, true},
+      {-1, 4, 4, 0, true},
+      {2, 0, 4, 0, true},
+      {2, kMaxChildIndex + 1, 4, 0, true},
+      {2, 0x05000007, 4, 0, true},  // a new section would land 250 MB on
+      {2, 4, 4, 3, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> image;
+    AppendSection(image, TestHeader(true, 2, 4),
+                  {MakeNode('Z', LastSibling, 2), MakeNode('Z', EndOfWord | LastSibling, 0),
+                   MakeNode('Q', LastSibling, 0), MakeNode('Q', LastSibling, 0)});
+    image.resize(kHeaderSize + 3 * c.in_file);
+    SectionHeader header = TestHeader(true, c.used, c.capacity);
+    header.HeaderPos = c.header_pos;
+    HeaderBytes bytes = EncodeHeader(header);
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+
+    OpenTestDictionary t(image);
+    EXPECT_EQ(t.engine.FileDamaged, c.damaged) << c.used << " " << c.capacity;
   }
 }
 

@@ -87,7 +87,8 @@ struct Engine {
   bool IoFailed = false;
   std::string IoError;
   // A node was read beyond the end of the file, or the chain of headers
-  // was inconsistent: the file is damaged.
+  // was inconsistent, or a header impossible: the file is damaged. It is
+  // still read as far as it goes, but insertion and the reset write nothing.
   bool FileDamaged = false;
   int64_t FileSize = 0;  // kept current by the node store
 

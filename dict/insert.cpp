@@ -114,6 +114,8 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
   if (!engine.FileIsOpen || engine.SectionList.empty()) return false;
   std::string copy = EngineWord(word);
   if (LookupWord(engine, copy)) return false;
+  // A damaged file is read as far as it goes but never written to.
+  if (engine.FileDamaged) return false;
   if (engine.ReadOnly) {
     NoteIoError(engine, "write: the dictionary is open for reading only");
     return false;
@@ -124,12 +126,6 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
   for (Section& candidate : engine.SectionList) {
     const SectionHeader& header = candidate.Header;
     if (header.MainFlag != 0) continue;
-    // Every user section holds at least its root run; with a UsedCount
-    // below 1 the new nodes would land on the section's own header.
-    if (header.UsedCount < 1) {
-      engine.FileDamaged = true;
-      continue;
-    }
     if (int64_t{header.Capacity} - header.UsedCount > length) {
       section = &candidate;
       break;
@@ -149,7 +145,10 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
   section->LastWord = copy;
   InsertIntoSection(engine, *section, copy,
                     SubtreeRenumber && ascending && !engine.IoFailed);
-  ++section->Header.WordCount;
+  // WordCount is a tally nothing reads; a damaged one wraps round rather
+  // than overflow.
+  section->Header.WordCount =
+      static_cast<int32_t>(static_cast<uint32_t>(section->Header.WordCount) + 1u);
   return true;
 }
 

@@ -8,8 +8,9 @@
 namespace lexidor {
 
 // Stores the word as a user word unless LookupWord finds it; true when it
-// was stored. SubtreeRenumber asks for the cheaper renumbering, which the
-// engine honours only where it is known to be correct.
+// was stored. A damaged file (Engine::FileDamaged) gets nothing.
+// SubtreeRenumber asks for the cheaper renumbering, which the engine
+// honours only where it is known to be correct.
 bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber);
 
 }  // namespace lexidor

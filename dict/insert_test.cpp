@@ -265,15 +265,15 @@ TEST(InsertUserWord, RoomTestAndChoiceOfSection) {
   struct Case {
     const char* what;
     std::vector<Layout> sections;  // in file order
-    int receiver;                  // in file order; -1: a new section
+    int receiver;  // in file order; -1: a new section; -2: none, the file is damaged
   } cases[] = {
       {"room equal to the length is passed over", {{true, 7}, {false, 1 + 3}}, -1},
       {"one slot more is taken", {{true, 7}, {false, 1 + 4}}, 1},
       {"the section nearer the head", {{true, 7}, {false, 50}, {false, 50}}, 2},
       {"never a main section", {{false, 50}, {true, 500}}, 0},
       {"a full section is skipped", {{true, 7}, {false, 50}, {false, 4}}, 1},
-      {"a damaged UsedCount is skipped", {{true, 7}, {false, 50}, {false, 50, 0}}, 1},
-      {"a negative one too", {{true, 7}, {false, 50, -3}}, -1},
+      {"a UsedCount below 1 is damage", {{true, 7}, {false, 50}, {false, 50, 0}}, -2},
+      {"a negative one too", {{true, 7}, {false, 50, -3}}, -2},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> image;
@@ -284,6 +284,12 @@ TEST(InsertUserWord, RoomTestAndChoiceOfSection) {
         AppendSection(image, TestHeader(false, s.used, s.capacity), {MakeNode('A', L | E, 0)});
     }
     OpenTestDictionary dict(image);
+    if (c.receiver == -2) {
+      EXPECT_FALSE(InsertUserWord(dict.engine, "XYZ", true)) << c.what;
+      EXPECT_TRUE(dict.engine.FileDamaged) << c.what;
+      EXPECT_EQ(dict.bytes(), image) << c.what;
+      continue;
+    }
     ASSERT_TRUE(InsertUserWord(dict.engine, "XYZ", true)) << c.what;
     std::vector<const Section*> in_file_order;
     for (const Section& s : dict.engine.SectionList) in_file_order.insert(in_file_order.begin(), &s);
@@ -334,6 +340,33 @@ TEST(InsertUserWord, WriteErrorIsReportedAndSticky) {
     EXPECT_TRUE(c.engine().IoFailed);
     EXPECT_EQ(c.engine().IoError, std::string("write: ") + strerror(ENOSPC)) << k;
   }
+}
+
+TEST(InsertUserWord, ADamagedFileIsReadButNeverWritten) {
+  // A Capacity that the file cannot hold and child indices cannot reach
+  // would put a new user section hundreds of megabytes on.
+  std::vector<uint8_t> image = MainImage();
+  SectionHeader header = TestHeader(true, 7, 0x05000007);
+  HeaderBytes bytes = EncodeHeader(header);
+  std::copy(bytes.begin(), bytes.end(), image.begin());
+  OpenTestDictionary dict(image);
+  ASSERT_TRUE(dict.engine.FileDamaged);
+  EXPECT_TRUE(LookupWord(dict.engine, "DOGS"));
+  EXPECT_FALSE(InsertUserWord(dict.engine, "BAT", true));
+  RemoveUserWords(dict.engine);
+  FlushAndClose(dict.engine);
+  EXPECT_FALSE(dict.engine.DictionaryModified);
+  EXPECT_EQ(dict.bytes(), image);
+}
+
+TEST(InsertUserWord, AWordCountAtItsLimitWrapsRound) {
+  std::vector<uint8_t> image = MainImage();
+  SectionHeader header = TestHeader(false, 1, 500);
+  header.WordCount = INT32_MAX;
+  AppendSection(image, header, {MakeNode('A', E | L, 0)});
+  OpenTestDictionary dict(image);
+  EXPECT_TRUE(InsertUserWord(dict.engine, "BAT", true));
+  EXPECT_EQ(dict.engine.SectionList.front().Header.WordCount, INT32_MIN);
 }
 
 }  // namespace

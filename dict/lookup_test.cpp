@@ -83,10 +83,10 @@ TEST(Lookup, WithNoDictionaryOnlyShortWordsAndShortStemsArePresent) {
 }
 
 TEST(Lookup, ShortWordsReadNoNode) {
-  // One header without nodes: reading node 1 would run past the end of the
-  // file and mark it damaged.
+  // One header whose node 1 the file does not hold: reading it would run
+  // past the end of the file and mark it damaged.
   std::vector<uint8_t> image;
-  AppendSection(image, TestHeader(true, 0, 0), {});
+  AppendSection(image, TestHeader(true, 0, 1), {});
   OpenTestDictionary t(image);
   EXPECT_TRUE(LookupWord(t.engine, "A"));
   EXPECT_TRUE(LookupWord(t.engine, ""));

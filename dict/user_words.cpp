@@ -96,7 +96,7 @@ void RemoveUserWords(Engine& engine) {
       break;
     }
   }
-  if (!last_main) return;
+  if (!last_main || engine.FileDamaged) return;
 
   // The cut keeps every used node of the last main section, counting
   // UsedCount as the highest index in use (one node more than needed when a

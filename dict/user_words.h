@@ -17,7 +17,8 @@ using UserWordCallback = std::function<void(std::string_view word)>;
 void EnumerateUserWords(Engine& engine, const UserWordCallback& callback);
 
 // Cuts the user sections behind the last main section off the file, writes
-// the main-section headers back and reopens the dictionary.
+// the main-section headers back and reopens the dictionary. A damaged file
+// (Engine::FileDamaged) is left as it is.
 void RemoveUserWords(Engine& engine);
 
 }  // namespace lexidor

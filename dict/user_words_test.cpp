@@ -200,19 +200,21 @@ TEST(RemoveUserWords, WritesMainHeadersBack) {
 TEST(RemoveUserWords, CutPointStaysInsideTheLastMainSection) {
   // The last main section's counts, the nodes the file holds of it, and
   // where the file must end afterwards; a user section follows when the
-  // main section's array is whole.
+  // main section's array is whole. A header that cannot be right marks the
+  // file damaged, and a damaged file is left as it is.
   struct Case {
     int32_t used, capacity;
     size_t nodes_in_file;
-    size_t size_after;
+    size_t size_after;  // 0: the file is damaged and stays unchanged
   } cases[] = {
       {2, 4, 4, kHeaderSize + 6},
       {0, 4, 4, kHeaderSize},
-      {-7, 4, 4, kHeaderSize},
-      {99, 4, 4, kHeaderSize + 12},         // clamped to Capacity
-      {2, INT_MAX, 4, kHeaderSize + 6},     // the chain ends at it
-      {2, -5, 4, kHeaderSize},              // negative Capacity
-      {4, 4, 3, kHeaderSize + 9},           // a short file is not extended
+      {5, 4, 4, kHeaderSize + 12},  // the next free index: clamped to Capacity
+      {-7, 4, 4, 0},
+      {6, 4, 4, 0},
+      {2, INT_MAX, 4, 0},
+      {2, -5, 4, 0},
+      {4, 4, 3, 0},  // the file ends inside the used nodes
   };
   for (const Case& c : cases) {
     std::vector<TrieNode> nodes = TwoLetters('Z', 'Z');
@@ -228,8 +230,13 @@ TEST(RemoveUserWords, CutPointStaysInsideTheLastMainSection) {
     OpenTestDictionary t(image);
     RemoveUserWords(t.engine);
     ASSERT_TRUE(t.engine.FileIsOpen) << c.used << " " << c.capacity;
-    EXPECT_EQ(t.bytes().size(), c.size_after) << c.used << " " << c.capacity;
-    EXPECT_EQ(t.engine.SectionList.size(), 1u) << c.used << " " << c.capacity;
+    EXPECT_EQ(t.engine.FileDamaged, c.size_after == 0) << c.used << " " << c.capacity;
+    if (c.size_after == 0) {
+      EXPECT_EQ(t.bytes(), image) << c.used << " " << c.capacity;
+    } else {
+      EXPECT_EQ(t.bytes().size(), c.size_after) << c.used << " " << c.capacity;
+      EXPECT_EQ(t.engine.SectionList.size(), 1u) << c.used << " " << c.capacity;
+    }
   }
 }
 
