@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/test_run.h"
 
 namespace lexidor {
@@ -174,6 +176,27 @@ TEST(CommandLoop, SaveAfterASessionStoresTheWordList) {
   again.Run();
   EXPECT_EQ(TestRun::Texts(again.app.Words),
             (std::vector<std::string>{"ANT", "CAT", "DOG", "FOX"}));
+}
+
+TEST(CommandLoop, SaveKeepsLinksAsTheyWere) {
+  namespace fs = std::filesystem;
+  for (bool symbolic : {true, false}) {
+    TestRun run;
+    fs::create_directories(run.dir / "store");
+    fs::rename(run.dir / "TAVIN.DIC", run.dir / "store/real.dic");
+    if (symbolic)
+      fs::create_symlink("store/real.dic", run.dir / "TAVIN.DIC");
+    else
+      fs::create_hard_link(run.dir / "store/real.dic", run.dir / "TAVIN.DIC");
+    Push(run.terminal, "AFOX\rSY");
+    run.Run();
+    std::vector<uint8_t> saved = SavedByTheEngine(run.original, run.app.Words);
+    EXPECT_EQ(ReadBytes(run.dir / "store/real.dic"), saved) << symbolic;
+    EXPECT_EQ(ReadBytes(run.dir / "TAVIN.DIC"), saved) << symbolic;
+    EXPECT_EQ(fs::is_symlink(run.dir / "TAVIN.DIC"), symbolic);
+    EXPECT_EQ(fs::hard_link_count(run.dir / "store/real.dic"), symbolic ? 1u : 2u);
+    EXPECT_EQ(ScratchDir::NamesIn(run.dir / "store"), std::vector<std::string>{"real.dic"});
+  }
 }
 
 // The real disk, except that it cannot replace files.
