@@ -186,7 +186,8 @@ TEST(Checker, LongChainNeedsNoRecursion) {
   EXPECT_EQ(Check(MakeImage({deep})), std::vector<std::string>{});
   SetChild(deep.Nodes.back(), 1);
   EXPECT_EQ(Check(MakeImage({deep})),
-            std::vector<std::string>{"section 1, node 131071: the walk leads back to node 1, a cycle"});
+            std::vector<std::string>{
+                "section 1, node 131071: the walk leads back to node 1, a cycle"});
 }
 
 TEST(Checker, RandomDamageEndsWithFaultsAndNoCrash) {

@@ -51,8 +51,8 @@ void WalkMainSection(Engine& engine, const Section& section,
 
     NodeIndex child = ChildOf(node);
     bool descend = child != 0 && depth + 1 < kMaxEngineWord;
-    if (descend &&
-        std::any_of(runs.begin(), runs.end(), [&](const RunFrame& r) { return r.start == child; })) {
+    auto on_path = [&](const RunFrame& r) { return r.start == child; };
+    if (descend && std::any_of(runs.begin(), runs.end(), on_path)) {
       engine.FileDamaged = true;  // a cycle
       descend = false;
     }
