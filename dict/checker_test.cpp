@@ -5,9 +5,12 @@
 #include <functional>
 #include <random>
 
+#include "dict/builder.h"
 #include "dict/dictionary.h"
+#include "dict/insert.h"
 #include "dict/node_store.h"
 #include "dict/section_image.h"
+#include "dict/test_fixture.h"
 
 namespace lexidor {
 namespace {
@@ -174,6 +177,33 @@ TEST(Checker, EachFaultIsReported) {
     std::vector<uint8_t> image = MakeImage(sections);
     if (c.damage_bytes) c.damage_bytes(image);
     EXPECT_EQ(Check(image), c.faults) << c.name;
+  }
+}
+
+TEST(Checker, WhatInsertionWritesPasses) {
+  // Random words, in random and in ascending order, fill several user
+  // sections behind a compact main section; the check finds nothing, with
+  // the headers in memory and as written back.
+  std::mt19937 random(11);
+  std::vector<std::string> words;
+  for (int i = 0; i < 400; ++i) {
+    std::string w;
+    for (int n = 2 + static_cast<int>(random() % 8); n > 0; --n)
+      w += static_cast<char>('A' + random() % 6);
+    words.push_back(w);
+  }
+  std::vector<uint8_t> image;
+  BuildReport report;
+  std::string err;
+  ASSERT_TRUE(BuildDictionaryImage({"ABBA", "CAFE", "DEAF", "FACE"}, {}, &image, &report, &err));
+  for (bool ascending : {false, true}) {
+    if (ascending) std::sort(words.begin(), words.end());
+    OpenTestDictionary t(image);
+    for (const std::string& w : words) InsertUserWord(t.engine, w, ascending);
+    ASSERT_GT(t.engine.SectionList.size(), 2u);
+    EXPECT_EQ(CheckDictionary(t.engine).size(), 0u);
+    FlushAndClose(t.engine);
+    EXPECT_EQ(Check(*t.files.Get("D")), std::vector<std::string>{});
   }
 }
 
