@@ -7,8 +7,8 @@ committed.
 writes into OUTDIR:
   main.txt               the main word stock (wamerican, as the builder gets it)
   user-N.txt             N user words, N = 1000, 10000, 100000: real words that
-                         the main stock does not hold, each set a prefix of the
-                         next one, in a fixed shuffled order
+                         the main stock does not hold, each set part of the
+                         next one, in ascending order
   load-N.txt             word files of N lines (CR LF) for [L]: wamerican
                          words in a fixed shuffled order, as people type them
                          (mixed case, with 's forms), so some lines filter
@@ -93,8 +93,8 @@ def main():
     main_stock = {upper(w) for w in main_words if DICT_WORD.match(upper(w))}
 
     users = user_words(main_stock)
-    for n in SIZES:
-        write_lines(os.path.join(out, "user-%d.txt" % n), users[:n])
+    for n in SIZES:  # in the order a Save inserts them
+        write_lines(os.path.join(out, "user-%d.txt" % n), sorted(users[:n]))
 
     lines = fixed_order(main_words, b"load")
     while len(lines) < SIZES[-1]:

@@ -12,12 +12,13 @@ import re
 import subprocess
 import time
 
-# (name, keys sent first to reach the state, the key measured), in tmux's
-# key names. Fifteen Downs fill the Word List panel above the cursor row as
-# well as below it; A opens the prompt box "Word to add: ".
+# (name, keys sent first to reach the state, what the pane shows then, the
+# key measured), in tmux's key names. Fifteen Downs fill the Word List panel
+# above the cursor row as well as below it; A opens the prompt box
+# "Word to add: ".
 CASES = (
-    ("Down in a full panel", ["Down"] * 15, "Down"),
-    ("typing in a prompt box", ["a"], "x"),
+    ("Down in a full panel", ["Down"] * 15, "Holding List", "Down"),
+    ("typing in a prompt box", ["a"], "Word to add:", "x"),
 )
 
 WRITE = re.compile(r"^(?:\d+ +)?(write|writev|pwrite64)\((\d+),.*\) += (\d+)$")
@@ -100,12 +101,23 @@ def log_lines(path):
         return []
 
 
-def settle(pane, log, quiet=0.6, limit=20.0):
-    """Waits until neither the log nor the pane changed for `quiet` s."""
+def settle(pane, log, after, shows="", quiet=0.6, limit=30.0):
+    """Waits until the log holds more than `after` lines, the pane shows
+    `shows`, and then neither the log nor the pane changed for `quiet`
+    seconds. When nothing is written within a few seconds, the key wrote
+    nothing."""
     end = time.monotonic() + limit
+    first = time.monotonic() + 5.0
     last, since = None, time.monotonic()
     while time.monotonic() < end:
-        now = (os.path.getsize(log) if os.path.exists(log) else -1, pane.capture())
+        lines = len(log_lines(log)) if log else after + 1
+        screen = pane.capture()
+        text = "\n".join("".join(ch for ch, _ in row) for row in screen)
+        if (lines <= after and time.monotonic() < first) or shows not in text:
+            last = None
+            time.sleep(0.05)
+            continue
+        now = (lines, screen)
         if now != last:
             last, since = now, time.monotonic()
         elif time.monotonic() - since >= quiet:
@@ -114,7 +126,7 @@ def settle(pane, log, quiet=0.6, limit=20.0):
     raise RuntimeError("the screen did not settle")
 
 
-def measure(lexidor, directory, prepare, before, key):
+def measure(lexidor, directory, prepare, before, shows, key):
     """Returns (write calls, bytes written, changed cells, their bytes)."""
     prepare()
     log = os.path.join(directory, "strace.log")
@@ -123,13 +135,14 @@ def measure(lexidor, directory, prepare, before, key):
     pane = Pane(directory, "exec strace -qq -s 0 -e trace=write,writev,pwrite64 "
                 "-e signal=none -o %s %s" % (log, lexidor))
     try:
-        settle(pane, log)
+        settle(pane, log, 0, "Holding List")
         for k in before:
+            count = len(log_lines(log))
             pane.send(k)
-        settle(pane, log)
+            settle(pane, log, count, shows)
         start, screen = len(log_lines(log)), pane.capture()
         pane.send(key)
-        settle(pane, log)
+        settle(pane, log, start)
         after = pane.capture()
         calls = [m for m in map(WRITE.match, log_lines(log)[start:]) if m]
         pane.send("Escape")
@@ -139,3 +152,24 @@ def measure(lexidor, directory, prepare, before, key):
     changed = [c for r0, r1 in zip(screen, after) for c0, c in zip(r0, r1) if c0 != c]
     return (len(calls), sum(int(m.group(3)) for m in calls), len(changed),
             sum(len(ch.encode("utf-8")) for ch, _ in changed))
+
+
+def peak_rss(lexidor, directory, prepare):
+    """The peak resident memory of lexidor, in bytes, started in a pane on
+    the dictionary in `directory` and quit once its screen is up."""
+    prepare()
+    out = os.path.join(directory, "rss.txt")
+    if os.path.exists(out):
+        os.remove(out)
+    pane = Pane(directory, "exec /usr/bin/time -f %%M -o %s %s" % (out, lexidor))
+    try:
+        settle(pane, None, 0, "Holding List")
+        pane.send("q")
+        end = time.monotonic() + 10
+        while time.monotonic() < end and not (os.path.exists(out) and
+                                              os.path.getsize(out)):
+            time.sleep(0.05)
+    finally:
+        pane.close()
+    with open(out) as f:
+        return int(f.read().split()[-1]) * 1024

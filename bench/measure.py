@@ -46,49 +46,46 @@ class Bench:
 
     # -- running and timing -------------------------------------------------
 
-    def run_once(self, argv, cwd=None, stdin=None):
-        """Wall seconds, peak RSS in bytes, exit status of one process."""
+    def run_once(self, cmd, expect=(0,)):
+        """cmd: dict(argv, cwd, stdin, prepare). Wall seconds of one run; the
+        preparation is not timed."""
+        if cmd.get("prepare"):
+            cmd["prepare"]()
+        stdin = cmd.get("stdin")
         inp = open(stdin, "rb") if stdin else subprocess.DEVNULL
         try:
             start = time.perf_counter()
-            proc = subprocess.Popen(argv, cwd=cwd, stdin=inp,
-                                    stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE)
-            err = proc.stderr.read()
-            _, status, usage = os.wait4(proc.pid, 0)
+            proc = subprocess.run(cmd["argv"], cwd=cmd.get("cwd"), stdin=inp,
+                                  stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE)
             wall = time.perf_counter() - start
         finally:
             if stdin:
                 inp.close()
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        return wall, usage.ru_maxrss * 1024, proc.returncode, err
+        if proc.returncode not in expect:
+            raise RuntimeError("%s exited %d: %s" % (
+                " ".join(cmd["argv"]), proc.returncode,
+                proc.stderr.decode(errors="replace")[-500:]))
+        return wall
 
-    def timed(self, cmd, expect=(0,)):
-        """cmd: dict(argv, cwd, stdin, prepare). Returns (wall, rss)."""
-        if cmd.get("prepare"):
-            cmd["prepare"]()
-        wall, rss, rc, err = self.run_once(cmd["argv"], cmd.get("cwd"),
-                                           cmd.get("stdin"))
-        if rc not in expect:
-            raise RuntimeError("%s exited %d: %s" % (" ".join(cmd["argv"]), rc,
-                                                     err.decode(errors="replace")[-500:]))
-        return wall, rss
-
-    def pair(self, a, b, expect_a=(0,), expect_b=(0,)):
+    def pair(self, a, b, expect_a=(0,), expect_b=(0,), runs=None):
         """Runs a and b in turn after one warm-up of each. Returns the
-        median of a, of b, of the ratios a/b pair by pair, and a's peak RSS."""
-        self.timed(a, expect_a)
-        self.timed(b, expect_b)
-        wa, wb, ratios, rss = [], [], [], 0
-        for _ in range(self.runs):
-            ta, ra = self.timed(a, expect_a)
-            tb, _ = self.timed(b, expect_b)
+        median of a, of b, and of the ratios a/b pair by pair."""
+        self.run_once(a, expect_a)
+        self.run_once(b, expect_b)
+        wa, wb, ratios = [], [], []
+        for _ in range(runs or self.runs):
+            ta = self.run_once(a, expect_a)
+            tb = self.run_once(b, expect_b)
             wa.append(ta)
             wb.append(tb)
             ratios.append(ta / tb)
-            rss = max(rss, ra)
-        return (statistics.median(wa), statistics.median(wb),
-                statistics.median(ratios), rss)
+        return statistics.median(wa), statistics.median(wb), statistics.median(ratios)
+
+    def median_time(self, cmd, expect=(0,), runs=None):
+        self.run_once(cmd, expect)
+        return statistics.median(self.run_once(cmd, expect)
+                                 for _ in range(runs or self.runs))
 
     # -- the table ------------------------------------------------------------
 
@@ -139,17 +136,13 @@ class Bench:
     def make_dictionaries(self):
         """TAVIN.DIC with the main stock and n user words, for every n; kept
         as a pristine copy that each run starts from."""
-        main_only = os.path.join(self.fixture, "main.DIC")
-        subprocess.run([self.tool, "build", main_only, "--main",
-                        os.path.join(self.fixture, "main.txt"), "--force"],
-                       check=True, stdout=subprocess.DEVNULL)
         for n in SIZES:
             print("  making the dictionary with %d user words" % n,
                   file=sys.stderr, flush=True)
-            shutil.copyfile(main_only, self.pristine(n))
-            subprocess.run([self.tool, "save", self.pristine(n),
-                            self.user_words(n)], check=True,
-                           stdout=subprocess.DEVNULL)
+            subprocess.run([self.tool, "build", self.pristine(n), "--main",
+                            os.path.join(self.fixture, "main.txt"),
+                            "--user", self.user_words(n), "--force"],
+                           check=True, stdout=subprocess.DEVNULL)
             os.makedirs(self.dict_dir(n), exist_ok=True)
 
     def restore(self, n):
@@ -166,17 +159,16 @@ class Bench:
 
     def startup(self):
         name = "1 start-up to first frame, headless"
-        times, rss = {}, {}
+        times = {}
         for n in SIZES:
             prog = self.headless_cmd(n, "Q")
             floor = {"argv": [self.floors, "startup",
                               self.pristine(n), self.user_words(n)]}
-            t, f, r, peak = self.pair(prog, floor)
-            times[n], rss[n] = t, peak
+            t, f, r = self.pair(prog, floor)
+            times[n] = t
             self.row(name, n, "%.1f ms" % (t * 1e3), "floor %.1f ms" % (f * 1e3),
                      r, "<= 3", r <= 3)
         self.growth_rows(name, times)
-        return rss
 
     def save(self):
         for how in ("headless", "lexidor-dict save"):
@@ -192,7 +184,7 @@ class Bench:
                 size = os.path.getsize(self.pristine(n))
                 floor = {"argv": [self.floors, "save", str(size),
                                   os.path.join(self.dict_dir(n), "floor.tmp")]}
-                t, f, r, _ = self.pair(prog, floor)
+                t, f, r = self.pair(prog, floor)
                 times[n] = t
                 self.row(name, n, "%.1f ms" % (t * 1e3),
                          "floor %.1f ms" % (f * 1e3), r, "<= 3", r <= 3)
@@ -209,40 +201,48 @@ class Bench:
             prog = self.headless_cmd(1000, "\x10L%s\rQ" % wordfile)
             floor = {"argv": [self.floors, "load",
                               os.path.join(self.fixture, wordfile)]}
-            t, f, r, _ = self.pair(prog, floor)
+            t, f, r = self.pair(prog, floor)
             times[n] = t
             self.row(name + " (lines)", n, "%.1f ms" % (t * 1e3),
                      "floor %.1f ms" % (f * 1e3), r, "<= 3", r <= 3)
         self.growth_rows(name, times)
 
     def spell(self):
+        """The peer takes half a minute for the text, so it runs beside us
+        three times, at 10,000 user words; the other sizes are set against
+        its median from those runs."""
         name = "5 spell, words per second"
         text = os.path.join(self.fixture, "text.txt")
         with open(text, "rb") as f:
             words = count_words(f.read())
+        peer = {"argv": ["hunspell", "-l", "-d", "en_US"], "stdin": text}
+        prog = lambda n: {"argv": [self.tool, "spell", self.pristine(n), text]}
+        t, p, r = self.pair(prog(10000), peer, expect_a=(0, 1), runs=3)
+        times = {10000: (t, r)}
+        for n in (1000, 100000):
+            tn = self.median_time(prog(n), expect=(0, 1), runs=3)
+            times[n] = (tn, tn / p)
         for n in SIZES:
-            prog = {"argv": [self.tool, "spell", self.pristine(n), text]}
-            peer = {"argv": ["hunspell", "-l", "-d", "en_US"], "stdin": text}
-            t, p, r, _ = self.pair(prog, peer, expect_a=(0, 1))
-            # Words per second: the ratio is the peer's time over ours.
+            t, r = times[n]
             self.row(name, n, "%.2f M/s" % (words / t / 1e6),
                      "hunspell %.2f M/s" % (words / p / 1e6), 1 / r, ">= 3",
                      1 / r >= 3)
 
-    def memory(self, rss):
-        name = "6 peak RSS, headless start-up"
+    def memory(self):
+        import keypress
+        name = "6 peak RSS of lexidor in a terminal"
         for n in SIZES:
-            if n in rss:
-                mb = rss[n] / MB
-                self.row(name, n, "%.1f MB" % mb, "", None,
-                         "<= 25 MB" if n == SIZES[-1] else "",
-                         mb <= 25 if n == SIZES[-1] else None)
+            mb = keypress.peak_rss(self.lexidor, self.dict_dir(n),
+                                   self.restore(n)) / MB
+            last = n == SIZES[-1]
+            self.row(name, n, "%.1f MB" % mb, "", None,
+                     "<= 25 MB" if last else "", mb <= 25 if last else None)
 
     def keys(self):
         import keypress
-        for name, before, key in keypress.CASES:
+        for name, before, shows, key in keypress.CASES:
             result = keypress.measure(self.lexidor, self.dict_dir(10000),
-                                      self.restore(10000), before, key)
+                                      self.restore(10000), before, shows, key)
             writes, written, cells, cell_bytes = result
             self.row("4 key: " + name, 10000,
                      "%d bytes in %d write%s" % (written, writes,
@@ -251,6 +251,19 @@ class Bench:
                      written / cell_bytes if cell_bytes else None,
                      "1 write, <= 1.5",
                      writes == 1 and cell_bytes > 0 and written <= 1.5 * cell_bytes)
+
+
+def google_benchmarks(build):
+    """Runs every Google Benchmark program that bench/ builds and prints
+    what each reports."""
+    import glob
+    for path in sorted(glob.glob(os.path.join(build, "bench", "*_bench"))):
+        print("\n%s:\n" % os.path.basename(path))
+        out = subprocess.run([path, "--benchmark_counters_tabular=false"],
+                             capture_output=True, text=True)
+        rows = [line for line in out.stdout.splitlines()
+                if line.startswith(("BM_", "Benchmark", "---"))]
+        print("\n".join("    " + line for line in rows) or out.stderr[-500:])
 
 
 def count_words(text):
@@ -270,23 +283,21 @@ def main():
     bench = Bench(sys.argv[1], "-q" in sys.argv[2:])
     print("Lexidor benchmarks, %s, %d cores, %d runs of each command"
           % (time.strftime("%Y-%m-%d %H:%M %Z"), len(os.sched_getaffinity(0)), bench.runs))
-    rss = {}
     try:
         bench.make_dictionaries()
     except (OSError, subprocess.CalledProcessError) as e:
         bench.missing("every workload", "the fixture's dictionaries: %s" % e)
     else:
         for step in (bench.startup, bench.save, bench.load, bench.keys,
-                     bench.spell):
+                     bench.memory, bench.spell):
             try:
-                got = step()
-                if step == bench.startup:
-                    rss = got
+                step()
             except Exception as e:  # a workload the programs cannot run yet
                 bench.missing(step.__name__, str(e).splitlines()[0][:100])
-    bench.memory(rss)
     print()
     bench.print_table()
+    if "-q" not in sys.argv[2:]:
+        google_benchmarks(bench.build)
 
 
 if __name__ == "__main__":
