@@ -18,6 +18,10 @@ std::string ErrnoMessage(const char* what, int error) {
   return std::string(what) + ": " + strerror(error);
 }
 
+// The node store reads three bytes at a time; a PosixFile serves small
+// reads from a window of the file that one read fetched, and keeps it true
+// through its own writes and truncations. (Another process's writes are not
+// seen until the window moves on, as with any read-ahead.)
 class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -32,17 +36,15 @@ class PosixFile : public File {
       *err = "read: negative offset";
       return false;
     }
-    while (*got < count) {
-      ssize_t n = ::pread(fd_, data + *got, count - *got, offset + *got);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        *err = ErrnoMessage("read", errno);
-        return false;
-      }
-      if (n == 0) break;  // end of file
-      *got += static_cast<size_t>(n);
+    // Small reads only; one that straddles the window's edge goes direct.
+    if (count <= kWindowBytes / 4 && (InWindow(offset, count) || FillWindow(offset)) &&
+        InWindow(offset, count)) {
+      size_t at = static_cast<size_t>(offset - window_start_);
+      *got = at < window_.size() ? std::min(count, window_.size() - at) : 0;
+      std::copy_n(window_.begin() + static_cast<ptrdiff_t>(at), *got, data);
+      return true;
     }
-    return true;
+    return ReadDirect(offset, data, count, got, err);
   }
 
   bool WriteAt(int64_t offset, const uint8_t* data, size_t count,
@@ -57,14 +59,17 @@ class PosixFile : public File {
       if (n < 0) {
         if (errno == EINTR) continue;
         *err = ErrnoMessage("write", errno);
+        DropWindow();
         return false;
       }
       if (n == 0) {
         *err = "write: no progress";
+        DropWindow();
         return false;
       }
       done += static_cast<size_t>(n);
     }
+    WriteIntoWindow(offset, data, count);
     return true;
   }
 
@@ -79,6 +84,7 @@ class PosixFile : public File {
   }
 
   bool Truncate(int64_t size, std::string* err) override {
+    DropWindow();
     if (::ftruncate(fd_, size) != 0) {
       *err = ErrnoMessage("truncate", errno);
       return false;
@@ -98,6 +104,7 @@ class PosixFile : public File {
     if (fd_ < 0) return true;
     int fd = fd_;
     fd_ = -1;
+    DropWindow();
     if (::close(fd) != 0) {
       *err = ErrnoMessage("close", errno);
       return false;
@@ -106,7 +113,76 @@ class PosixFile : public File {
   }
 
  private:
+  static constexpr size_t kWindowBytes = 16384;
+
+  bool ReadDirect(int64_t offset, uint8_t* data, size_t count, size_t* got,
+                  std::string* err) {
+    while (*got < count) {
+      ssize_t n = ::pread(fd_, data + *got, count - *got, offset + *got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        *err = ErrnoMessage("read", errno);
+        return false;
+      }
+      if (n == 0) break;  // end of file
+      *got += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  // Whether the window answers a read of `count` bytes at `offset`: it
+  // holds them, or it reaches the end of the file and the read starts
+  // inside its span.
+  bool InWindow(int64_t offset, size_t count) const {
+    if (!window_valid_ || offset < window_start_) return false;
+    uint64_t at = static_cast<uint64_t>(offset - window_start_);
+    if (at + count <= window_.size()) return true;
+    return window_.size() < kWindowBytes && at < kWindowBytes;
+  }
+
+  // Reads the aligned window around `offset`; false, with no window, when
+  // the read fails (the direct read then reports why).
+  bool FillWindow(int64_t offset) {
+    DropWindow();
+    int64_t start = offset - offset % static_cast<int64_t>(kWindowBytes);
+    window_.resize(kWindowBytes);
+    size_t got = 0;
+    std::string err;
+    if (!ReadDirect(start, window_.data(), kWindowBytes, &got, &err)) {
+      window_.clear();
+      return false;
+    }
+    window_.resize(got);
+    window_start_ = start;
+    window_valid_ = true;
+    return true;
+  }
+
+  // After a write: its bytes go into the part of the window they overlap.
+  // A write that makes a window ending at the end of the file grow drops it.
+  void WriteIntoWindow(int64_t offset, const uint8_t* data, size_t count) {
+    if (!window_valid_) return;
+    int64_t end = offset + static_cast<int64_t>(count);
+    int64_t window_end = window_start_ + static_cast<int64_t>(window_.size());
+    if (window_.size() < kWindowBytes && end > window_end) {
+      DropWindow();
+      return;
+    }
+    int64_t from = std::max(offset, window_start_);
+    int64_t to = std::min(end, window_end);
+    if (from < to)
+      std::copy_n(data + (from - offset), to - from, window_.begin() + (from - window_start_));
+  }
+
+  void DropWindow() {
+    window_valid_ = false;
+    window_.clear();
+  }
+
   int fd_;
+  bool window_valid_ = false;
+  int64_t window_start_ = 0;
+  std::vector<uint8_t> window_;  // the bytes from window_start_, up to kWindowBytes
 };
 
 class MemoryFile : public File {
