@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "dict/lookup.h"
@@ -15,16 +16,30 @@ namespace lexidor {
 
 namespace {
 
+// A text repeats its words: each answer of the dictionary is kept for the
+// next time the same word comes, up to this many words.
+constexpr size_t kMaxKnownAnswers = 1 << 16;
+
 struct Speller {
   Engine& Dictionary;
   std::ostream& Out;
   bool Unique = false;
   std::unordered_set<std::string> Reported;
   size_t Unknown = 0;
+  std::unordered_map<std::string, bool> Answers;  // LookupWord, by its argument
 };
 
+bool Present(Speller& s, std::string_view lookup) {
+  std::string key(lookup);
+  auto known = s.Answers.find(key);
+  if (known != s.Answers.end()) return known->second;
+  bool present = LookupWord(s.Dictionary, lookup);
+  if (s.Answers.size() < kMaxKnownAnswers) s.Answers.emplace(std::move(key), present);
+  return present;
+}
+
 void CheckWord(Speller& s, std::string_view word, std::string_view lookup, bool foreign) {
-  if (!foreign && LookupWord(s.Dictionary, lookup)) return;
+  if (!foreign && Present(s, lookup)) return;
   if (s.Unique && !s.Reported.emplace(word).second) return;
   ++s.Unknown;
   s.Out << word << '\n';
@@ -76,7 +91,7 @@ int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   Engine engine;
   MemoryFileSystem memory;
   if (!OpenInMemoryForCommand(engine, memory, dictionary, err)) return kExitError;
-  Speller speller{engine, out, unique, {}, 0};
+  Speller speller{engine, out, unique, {}, 0, {}};
   bool all_read = true;
   for (const std::string& path : paths) {
     std::string why;
