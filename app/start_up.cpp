@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/command_loop.h"
 #include "app/dictionary_search.h"
@@ -25,7 +26,7 @@ bool OpenFoundDictionary(App& app, const char* path_variable) {
          OpenDictionary(app.Dictionary, full);
 }
 
-void WriteLine(Console& console, const char* text) {
+void WriteLine(Console& console, std::string_view text) {
   WriteText(console, text);
   NewLine(console);
 }
@@ -62,7 +63,7 @@ int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_va
   std::string err;
   if (!BeginConsole(console, &err)) {
     FlushAndClose(app.Dictionary);
-    WriteLine(console, ("lexidor: " + err).c_str());
+    WriteLine(console, "lexidor: " + err);
     EndConsole(console);
     return 1;
   }
