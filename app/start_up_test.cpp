@@ -89,7 +89,11 @@ TEST(StartUp, AReadOnlyDictionaryIsNotFoundAndTheSearchStops) {
 
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
+    // From "/", so that going back after the run needs no access to the
+    // build directory, which nobody may not be allowed to enter.
+    if (::chdir("/") != 0 || ::setgid(nobody->pw_gid) != 0 ||
+        ::setuid(nobody->pw_uid) != 0)
+      ::_exit(2);
     std::string path = run.dir / "other";
     int code = run.Run(path.c_str());
     bool failed = run.terminal.Lines() == Lines{"Loading words from dictionary...",

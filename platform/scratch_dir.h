@@ -64,7 +64,10 @@ class WorkingDirectory {
       : old_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir);
   }
-  ~WorkingDirectory() { std::filesystem::current_path(old_); }
+  ~WorkingDirectory() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+  }
 
  private:
   std::filesystem::path old_;
