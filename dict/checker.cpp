@@ -168,7 +168,9 @@ void CheckSection(Engine& engine, const Section& section, int number,
       // The missing nodes would only bring faults that follow from this one.
       Add(check, 0, "the file ends after node " + Num(in_file) + ", inside the used area");
     } else {
-      if (in_file < header.Capacity)
+      // A Save cuts the last main section behind its used nodes; the free
+      // slots of a user section belong to the file.
+      if (check.User && in_file < header.Capacity)
         Add(check, 0, "the file ends after node " + Num(in_file) + " of " +
                           Num(header.Capacity));
       check.Used = static_cast<NodeIndex>(used);

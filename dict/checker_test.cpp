@@ -89,6 +89,12 @@ TEST(Checker, SoundFilesPass) {
   next_free.UsedCount = 5;
   EXPECT_EQ(Check(MakeImage({next_free})), std::vector<std::string>{});
 
+  // A main section cut behind its used nodes, as a Save of no words leaves
+  // the last one.
+  std::vector<uint8_t> cut = MakeImage({MainSection()});
+  cut.resize(kHeaderSize + 3 * 4);
+  EXPECT_EQ(Check(cut), std::vector<std::string>{});
+
   // A new user section holds only its placeholder node.
   EXPECT_EQ(Check(MakeImage({MainSection(), {0, 1, 500, 1, {MakeNode('A', LE, 0)}}})),
             std::vector<std::string>{});
