@@ -80,7 +80,7 @@ TEST(BuildCommand, BadWordFilesAndPlacesLeaveNoFile) {
 }
 
 TEST(BuildCommand, ReadOnlyFilesAsAnUnprivilegedUser) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and runuser to act as an unprivileged user";
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
   ScratchDir dir;
   ::chmod(dir.path().c_str(), 0755);
   WriteText(dir / "words", "cat\ndog\n");

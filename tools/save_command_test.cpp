@@ -96,7 +96,7 @@ TEST(SaveCommand, FailuresLeaveTheDictionaryAsItWas) {
 }
 
 TEST(SaveCommand, AReadOnlyDictionaryIsNotTouched) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and runuser to act as an unprivileged user";
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
   SaveFiles f;
   ::chmod(f.dir.path().c_str(), 0777);
   ::chmod(f.dictionary.c_str(), 0444);

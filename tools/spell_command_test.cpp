@@ -53,7 +53,7 @@ TEST(SpellCommand, ReadsStandardInputWithoutTexts) {
 }
 
 TEST(SpellCommand, NeedsOnlyReadAccess) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root and runuser to act as an unprivileged user";
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
   SpellFiles f;
   std::string text = f.Text("text", "cat on mat\n");
   ::chmod(f.dir.path().c_str(), 0755);

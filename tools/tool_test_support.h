@@ -35,7 +35,7 @@ inline CommandRun RunTool(const CommandArgs& args) {
 // the program did not exit normally.
 inline CommandRun RunProgram(const std::string& arguments, const std::string& as_user = "") {
   std::string command = std::string(LEXIDOR_BINARY_DIR) + "/lexidor-dict " + arguments;
-  if (!as_user.empty()) command = "runuser -u " + as_user + " -- " + command;
+  if (!as_user.empty()) command = "cd / && runuser -u " + as_user + " -- " + command;
   CommandRun run;
   FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
   if (pipe == nullptr) {
@@ -51,9 +51,14 @@ inline CommandRun RunProgram(const std::string& arguments, const std::string& as
 }
 
 // Whether the tests can act as the unprivileged user "nobody", so that file
-// modes count even when the tests run as root.
+// modes count even when the tests run as root: that needs root, runuser,
+// and a build that nobody may reach (not one under /root, say).
 inline bool CanRunAsNobody() {
-  return ::geteuid() == 0 && std::system("command -v runuser >/dev/null 2>&1") == 0;
+  if (::geteuid() != 0 || std::system("command -v runuser >/dev/null 2>&1") != 0)
+    return false;
+  std::string probe = std::string("cd / && runuser -u nobody -- test -x ") +
+                      LEXIDOR_BINARY_DIR + "/lexidor-dict";
+  return std::system(probe.c_str()) == 0;
 }
 
 // Runs the built program as "nobody".
