@@ -69,12 +69,15 @@ class Bench:
         return wall
 
     def pair(self, a, b, expect_a=(0,), expect_b=(0,), runs=None):
-        """Runs a and b in turn after one warm-up of each. Returns the
-        median of a, of b, and of the ratios a/b pair by pair."""
-        self.run_once(a, expect_a)
-        self.run_once(b, expect_b)
+        """Runs a and b in turn after one warm-up of each, `runs` times
+        (three times the usual number when a pair takes under 0.1 s).
+        Returns the median of a, of b, and of the ratios a/b pair by pair."""
+        warm = self.run_once(a, expect_a) + self.run_once(b, expect_b)
+        if runs is None:
+            # Short runs suffer most from a busy machine: take more of them.
+            runs = self.runs * (3 if warm < 0.1 else 1)
         wa, wb, ratios = [], [], []
-        for _ in range(runs or self.runs):
+        for _ in range(runs):
             ta = self.run_once(a, expect_a)
             tb = self.run_once(b, expect_b)
             wa.append(ta)
@@ -281,8 +284,10 @@ def main():
         sys.exit("usage: measure.py BUILD_DIR [-q]")
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     bench = Bench(sys.argv[1], "-q" in sys.argv[2:])
-    print("Lexidor benchmarks, %s, %d cores, %d runs of each command"
-          % (time.strftime("%Y-%m-%d %H:%M %Z"), len(os.sched_getaffinity(0)), bench.runs))
+    print("Lexidor benchmarks, %s, %d cores (nproc), %d runs of each command "
+          "after a warm-up (three times as many when a pair takes under 0.1 s)"
+          % (time.strftime("%Y-%m-%d %H:%M %Z"), len(os.sched_getaffinity(0)),
+             bench.runs))
     try:
         bench.make_dictionaries()
     except (OSError, subprocess.CalledProcessError) as e:
