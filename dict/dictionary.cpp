@@ -64,6 +64,7 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   engine.ReadOnly = mode == OpenMode::ReadOnly;
   engine.OpenPath = path;
   engine.SectionList.clear();
+  engine.Index.Stale = true;
   engine.FileIsOpen = true;
   engine.FileSize = size;
 
@@ -142,6 +143,7 @@ void CloseDictionary(Engine& engine) {
   engine.DictionaryFile.reset();
   engine.FileIsOpen = false;
   engine.SectionList.clear();
+  engine.Index.Stale = true;
 }
 
 }  // namespace lexidor

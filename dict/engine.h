@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dict/format.h"
@@ -31,12 +32,38 @@ struct LookupFilter {
   FilterState State = FilterState::Unknown;
   std::bitset<32 * 32> Pairs;
 
+  bool InPairs = false;  // listed in the index's pair lists, at Place
+  int Place = 0;
+
   LookupFilter() = default;
   LookupFilter(const LookupFilter&) {}
   LookupFilter& operator=(const LookupFilter&) {
     State = FilterState::Unknown;
+    InPairs = false;
     return *this;
   }
+};
+
+// Lookup's index of the sections by the pairs that their usable filters
+// hold, so that a lookup visits only the sections that may hold its word
+// and those without a usable filter, still in SectionList order. Each entry
+// carries the section's place counted from the list's tail (the first
+// section in the file is 0). The next lookup brings it up to date: a new
+// section at the head is added, a section whose filter was made usable
+// moves from Unfiltered into the pair lists (Promoted), and one written
+// since moves back (Demoted). Anything else sets Stale, and the next lookup
+// builds the index again: every other change of the SectionList, and a
+// write outside a section's node array.
+struct Section;
+struct LookupIndex {
+  using Entry = std::pair<int, const Section*>;  // place, section
+  bool Stale = true;
+  size_t Sections = 0;            // SectionList's size and head when last seen
+  const Section* Head = nullptr;
+  std::vector<Entry> Unfiltered;  // by place, ascending
+  std::array<std::vector<Entry>, 32 * 32> ByPair;
+  std::vector<const Section*> Promoted;
+  std::vector<const Section*> Demoted;
 };
 
 struct Section {
@@ -79,6 +106,7 @@ struct Engine {
   bool DictionaryModified = false;
 
   std::array<uint8_t, 256> LetterToCode{};
+  LookupIndex Index;
   NodeCache Cache;
   bool CacheEnabled = false;
 

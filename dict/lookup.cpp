@@ -1,5 +1,6 @@
 #include "dict/lookup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "dict/node_store.h"
@@ -68,7 +69,9 @@ void MakeLookupFilter(Engine& engine, const Section& section) {
 // False when the filter shows that `word` (two letters or more) cannot be
 // found in the section. A section written since its last lookup is searched
 // without a filter, so that one being filled is not read whole every time.
-bool MayHold(Engine& engine, const Section& section, const std::string& word) {
+// A filter made usable here moves the section into the index's pair lists
+// at the next lookup.
+bool MayHold(Engine& engine, const Section& section, unsigned pair) {
   LookupFilter& filter = section.Filter;
   switch (filter.State) {
     case FilterState::Written:
@@ -77,15 +80,104 @@ bool MayHold(Engine& engine, const Section& section, const std::string& word) {
     case FilterState::Unknown:
       MakeLookupFilter(engine, section);
       if (filter.State != FilterState::Usable) return true;
+      engine.Index.Promoted.push_back(&section);
       break;
     case FilterState::Usable:
       break;
     case FilterState::Unusable:
       return true;
   }
-  unsigned first = engine.LetterToCode[static_cast<uint8_t>(word[0])];
-  unsigned second = engine.LetterToCode[static_cast<uint8_t>(word[1])];
-  return filter.Pairs.test(first * 32 + second);
+  return filter.Pairs.test(pair);
+}
+
+void AddToPairs(LookupIndex& index, LookupIndex::Entry entry) {
+  LookupFilter& filter = entry.second->Filter;
+  filter.InPairs = true;
+  filter.Place = entry.first;
+  for (size_t pair = 0; pair < filter.Pairs.size(); ++pair) {
+    if (!filter.Pairs.test(pair)) continue;
+    std::vector<LookupIndex::Entry>& list = index.ByPair[pair];
+    list.insert(std::upper_bound(list.begin(), list.end(), entry), entry);
+  }
+}
+
+void TakeFromPairs(LookupIndex& index, const Section* section) {
+  LookupFilter& filter = section->Filter;
+  LookupIndex::Entry entry{filter.Place, section};
+  filter.InPairs = false;
+  for (size_t pair = 0; pair < filter.Pairs.size(); ++pair) {
+    if (!filter.Pairs.test(pair)) continue;
+    std::vector<LookupIndex::Entry>& list = index.ByPair[pair];
+    auto at = std::lower_bound(list.begin(), list.end(), entry);
+    if (at != list.end() && *at == entry) list.erase(at);
+  }
+  index.Unfiltered.insert(
+      std::upper_bound(index.Unfiltered.begin(), index.Unfiltered.end(), entry), entry);
+}
+
+// Brings the index up to the SectionList (see LookupIndex).
+LookupIndex& CurrentIndex(Engine& engine) {
+  LookupIndex& index = engine.Index;
+  const std::list<Section>& sections = engine.SectionList;
+  const Section* head = sections.empty() ? nullptr : &sections.front();
+  bool one_new_head = !index.Stale && index.Sections > 0 &&
+                      sections.size() == index.Sections + 1 &&
+                      &*std::next(sections.begin()) == index.Head &&
+                      head->Filter.State != FilterState::Usable;
+  if (index.Stale || (!one_new_head && (sections.size() != index.Sections ||
+                                        head != index.Head))) {
+    index.Unfiltered.clear();
+    for (std::vector<LookupIndex::Entry>& list : index.ByPair) list.clear();
+    index.Promoted.clear();
+    index.Demoted.clear();
+    int place = 0;
+    for (auto it = sections.rbegin(); it != sections.rend(); ++it, ++place) {
+      it->Filter.InPairs = false;
+      if (it->Filter.State == FilterState::Usable)
+        AddToPairs(index, {place, &*it});
+      else
+        index.Unfiltered.emplace_back(place, &*it);
+    }
+  } else if (one_new_head) {
+    head->Filter.InPairs = false;
+    index.Unfiltered.emplace_back(static_cast<int>(index.Sections), head);
+  }
+  index.Stale = false;
+  index.Sections = sections.size();
+  index.Head = head;
+
+  for (const Section* section : index.Demoted)
+    if (section->Filter.InPairs) TakeFromPairs(index, section);
+  index.Demoted.clear();
+  for (const Section* section : index.Promoted) {
+    if (section->Filter.State != FilterState::Usable || section->Filter.InPairs) continue;
+    auto entry = std::find_if(index.Unfiltered.begin(), index.Unfiltered.end(),
+                              [&](const LookupIndex::Entry& e) { return e.second == section; });
+    if (entry == index.Unfiltered.end()) continue;
+    LookupIndex::Entry moving = *entry;
+    index.Unfiltered.erase(entry);
+    AddToPairs(index, moving);
+  }
+  index.Promoted.clear();
+  return index;
+}
+
+// Whether any section holds `word` (two letters or more): the sections in
+// SectionList order, less those whose filters show they cannot.
+bool FoundInSections(Engine& engine, const std::string& word) {
+  const LookupIndex& index = CurrentIndex(engine);
+  unsigned pair = engine.LetterToCode[static_cast<uint8_t>(word[0])] * 32u +
+                  engine.LetterToCode[static_cast<uint8_t>(word[1])];
+  const std::vector<LookupIndex::Entry>& filtered = index.ByPair[pair];
+  const std::vector<LookupIndex::Entry>& unfiltered = index.Unfiltered;
+  size_t f = filtered.size(), u = unfiltered.size();
+  while (f > 0 || u > 0) {
+    bool from_filtered = u == 0 || (f > 0 && filtered[f - 1].first > unfiltered[u - 1].first);
+    const Section& section = *(from_filtered ? filtered[--f] : unfiltered[--u]).second;
+    if (!from_filtered && !MayHold(engine, section, pair)) continue;
+    if (MatchRun(engine, section, word, 1, 0)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -97,9 +189,7 @@ bool LookupWord(Engine& engine, std::string_view word) {
   // its stem without the final "'S" does, applied again to the stem.
   for (;;) {
     if (copy.size() < 2) return true;
-    for (const Section& section : engine.SectionList)
-      if (MayHold(engine, section, copy) && MatchRun(engine, section, copy, 1, 0))
-        return true;
+    if (FoundInSections(engine, copy)) return true;
     if (!copy.ends_with("'S")) return false;
     copy.resize(copy.size() - 2);
   }

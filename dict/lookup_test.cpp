@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "dict/insert.h"
+#include "dict/user_words.h"
 #include "dict/test_fixture.h"
 
 namespace lexidor {
@@ -194,11 +196,51 @@ TEST(Lookup, AnswersAsASearchOfEverySection) {
       for (int n = 2 + pick(4); n > 0; --n) word += letters[pick(5)];
       for (const Section& section : plain.engine.SectionList)
         section.Filter.State = LookupFilter::FilterState::Unusable;
+      plain.engine.Index.Stale = true;
       ASSERT_EQ(LookupWord(filtered.engine, word), LookupWord(plain.engine, word))
           << "trial " << trial << ", step " << step << ": " << word;
       ASSERT_EQ(filtered.engine.FileDamaged, plain.engine.FileDamaged)
           << "trial " << trial << ", step " << step << ": " << word;
     }
+  }
+}
+
+// Words inserted as a Save and as lexidor-dict insert do, new sections made
+// and all user words removed, with lookups between: every answer equals
+// that of an engine that searches every section node by node.
+TEST(Lookup, AnswersAsASearchOfEverySectionWhileWordsAreAdded) {
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto random_word = [&] {
+    std::string word;
+    for (int n = 2 + pick(8); n > 0; --n) word += "ABCDE"[pick(5)];
+    return word;
+  };
+  std::vector<uint8_t> image;
+  AppendTestSection(image, true, {MakeNode('C', L, 2), MakeNode('A', L, 3),
+                                  MakeNode('T', E | L, 0)});
+  OpenTestDictionary filtered(image), plain(image);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::string> words;
+    for (int i = 0; i < 600; ++i) words.push_back(random_word());
+    bool ascending = round != 1;
+    if (ascending) std::sort(words.begin(), words.end());
+    for (const std::string& word : words) {
+      ASSERT_EQ(InsertUserWord(filtered.engine, word, ascending),
+                InsertUserWord(plain.engine, word, ascending)) << word;
+      for (int probe = 0; probe < 3; ++probe) {
+        std::string other = probe == 0 ? word : random_word();
+        for (const Section& section : plain.engine.SectionList)
+          section.Filter.State = LookupFilter::FilterState::Unusable;
+        plain.engine.Index.Stale = true;
+        ASSERT_EQ(LookupWord(filtered.engine, other), LookupWord(plain.engine, other))
+            << "round " << round << ": " << other;
+      }
+    }
+    EXPECT_GT(filtered.engine.SectionList.size(), 3u);
+    RemoveUserWords(filtered.engine);
+    RemoveUserWords(plain.engine);
+    ASSERT_EQ(filtered.bytes(), plain.bytes());
   }
 }
 

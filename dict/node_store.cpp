@@ -48,6 +48,7 @@ void InitEngine(Engine& engine) {
     engine.ExitToken = AddExitProcedure(EngineExitHook, &engine);
   engine.FileIsOpen = false;
   engine.SectionList.clear();
+  engine.Index.Stale = true;
 
   engine.LetterToCode.fill(0);
   for (int i = 0; i < 256; ++i) {
@@ -128,10 +129,13 @@ void WriteNode(Engine& engine, const Section& section, NodeIndex index,
   // Lookup's filters cache what the nodes say. A write inside the section's
   // own node array can change only its filter; one outside it (a damaged
   // section) may land in any section.
+  if (section.Filter.State == LookupFilter::FilterState::Usable)
+    engine.Index.Demoted.push_back(&section);
   section.Filter.State = LookupFilter::FilterState::Written;
   if (index < 1 || index > section.Header.Capacity) {
     for (const Section& other : engine.SectionList)
       other.Filter.State = LookupFilter::FilterState::Written;
+    engine.Index.Stale = true;
   }
 
   int64_t offset = NodeOffset(section, index);
