@@ -294,7 +294,7 @@ def main():
         bench.missing("every workload", "the fixture's dictionaries: %s" % e)
     else:
         for step in (bench.startup, bench.save, bench.load, bench.keys,
-                     bench.memory, bench.spell):
+                     bench.spell, bench.memory):
             try:
                 step()
             except Exception as e:  # a workload the programs cannot run yet

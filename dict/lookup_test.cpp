@@ -159,6 +159,14 @@ TEST(Lookup, SeesAWriteThatADamagedSectionSendsIntoTheNext) {
   EXPECT_TRUE(LookupWord(t.engine, "DOG"));
 }
 
+// Makes the engine's next lookup search every section node by node, as
+// the reference for the filtered lookups.
+void SearchEverySection(Engine& engine) {
+  for (const Section& section : engine.SectionList)
+    section.Filter.State = LookupFilter::FilterState::Unusable;
+  engine.Index.Stale = true;
+}
+
 // Random sections, sound and damaged, random words and random node writes:
 // every answer and the damage mark equal those of an engine that searches
 // every section node by node.
@@ -194,9 +202,7 @@ TEST(Lookup, AnswersAsASearchOfEverySection) {
       }
       std::string word;
       for (int n = 2 + pick(4); n > 0; --n) word += letters[pick(5)];
-      for (const Section& section : plain.engine.SectionList)
-        section.Filter.State = LookupFilter::FilterState::Unusable;
-      plain.engine.Index.Stale = true;
+      SearchEverySection(plain.engine);
       ASSERT_EQ(LookupWord(filtered.engine, word), LookupWord(plain.engine, word))
           << "trial " << trial << ", step " << step << ": " << word;
       ASSERT_EQ(filtered.engine.FileDamaged, plain.engine.FileDamaged)
@@ -230,9 +236,7 @@ TEST(Lookup, AnswersAsASearchOfEverySectionWhileWordsAreAdded) {
                 InsertUserWord(plain.engine, word, ascending)) << word;
       for (int probe = 0; probe < 3; ++probe) {
         std::string other = probe == 0 ? word : random_word();
-        for (const Section& section : plain.engine.SectionList)
-          section.Filter.State = LookupFilter::FilterState::Unusable;
-        plain.engine.Index.Stale = true;
+        SearchEverySection(plain.engine);
         ASSERT_EQ(LookupWord(filtered.engine, other), LookupWord(plain.engine, other))
             << "round " << round << ": " << other;
       }
