@@ -87,6 +87,14 @@ bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countd
     *err = kDamaged;
     return false;
   }
+  // A read that failed since the dictionary was opened may have kept user
+  // words out of the Word List; saving it would drop them.
+  if (engine.IoFailed) {
+    *err = engine.IoError +
+           "; the dictionary could not be read whole, so the Word List may lack words: "
+           "it was left as it is";
+    return false;
+  }
   std::vector<uint8_t> image;
   if (!ReadImage(engine, &image, err)) return false;
 

@@ -26,7 +26,9 @@ using SaveCountdown = std::function<void(size_t remaining)>;
 // SubtreeRenumber), writes the headers back and puts the result in place
 // of the dictionary through the engine's file system. The engine itself is
 // left open and unchanged: on failure the dictionary is byte for byte as it
-// was and *err says why. A termination signal that arrives meanwhile
+// was and *err says why. A damaged dictionary, and one that the engine
+// failed to read since it was opened (the Word List may then lack words),
+// is refused. A termination signal that arrives meanwhile
 // abandons the Save, then ends the run. `countdown` may be empty.
 bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
               std::string* err);

@@ -1,6 +1,9 @@
 #include "platform/faulty_file.h"
 
+#include <errno.h>
+#include <signal.h>
 #include <string.h>
+#include <unistd.h>
 
 namespace lexidor {
 
@@ -13,14 +16,18 @@ struct FaultyFileSystem::State {
   // Counts one operation of `kind` and says whether the plan fails it; a
   // failure comes with the message the disk's error would give.
   bool Fails(unsigned kind, const char* what, std::string* err) {
+    if (!Failing(kind)) return false;
+    *err = std::string(what) + ": " + strerror(plan.error);
+    return true;
+  }
+  bool Failing(unsigned kind) {
     if (!(plan.targets & kind)) return false;
     int64_t ordinal = ++counts.targeted;
     bool fail = plan.first > 0 &&
                 (ordinal == plan.first || (plan.from_then_on && ordinal > plan.first));
-    if (!fail) return false;
-    ++counts.failed;
-    *err = std::string(what) + ": " + strerror(plan.error);
-    return true;
+    if (fail && plan.kill) ::kill(::getpid(), SIGKILL);
+    if (fail) ++counts.failed;
+    return fail;
   }
 };
 
@@ -77,11 +84,86 @@ class FaultyFile : public File {
   std::shared_ptr<FaultyFileSystem::State> state_;
 };
 
+// The real system calls, each counted, and failed as the plan says: the
+// call is not made, and errno is the plan's error. A failed close still
+// closes, as close(2) does.
+class FaultyDisk : public DiskCalls {
+ public:
+  explicit FaultyDisk(std::shared_ptr<FaultyFileSystem::State> state)
+      : state_(std::move(state)), real_(RealDiskCalls()) {}
+
+  int Stat(const char* path, struct stat* st) override {
+    return Other() ? Failed() : real_.Stat(path, st);
+  }
+  int Open(const char* path, int flags) override {
+    return Other() ? Failed() : real_.Open(path, flags);
+  }
+  int Mkostemp(char* name, int flags) override {
+    return Other() ? Failed() : real_.Mkostemp(name, flags);
+  }
+  int Fchown(int fd, uid_t uid, gid_t gid) override {
+    return Other() ? Failed() : real_.Fchown(fd, uid, gid);
+  }
+  int Fchmod(int fd, mode_t mode) override {
+    return Other() ? Failed() : real_.Fchmod(fd, mode);
+  }
+  int Fallocate(int fd, int mode, off_t offset, off_t length) override {
+    return Other() ? Failed() : real_.Fallocate(fd, mode, offset, length);
+  }
+  ssize_t Pwrite(int fd, const void* data, size_t count, off_t offset) override {
+    ++state_->counts.writes;
+    return state_->Failing(kFaultWrites) ? Failed() : real_.Pwrite(fd, data, count, offset);
+  }
+  int Ftruncate(int fd, off_t length) override {
+    ++state_->counts.truncates;
+    return state_->Failing(kFaultTruncates) ? Failed() : real_.Ftruncate(fd, length);
+  }
+  int Fsync(int fd) override {
+    ++state_->counts.syncs;
+    return state_->Failing(kFaultSyncs) ? Failed() : real_.Fsync(fd);
+  }
+  int Close(int fd) override {
+    if (!Other()) return real_.Close(fd);
+    real_.Close(fd);
+    return Failed();
+  }
+  int Rename(const char* from, const char* to) override {
+    return Other() ? Failed() : real_.Rename(from, to);
+  }
+  int Unlink(const char* path) override {
+    ++state_->counts.disk_calls;
+    return real_.Unlink(path);
+  }
+
+ private:
+  bool Other() {
+    ++state_->counts.disk_calls;
+    return state_->Failing(kFaultDiskCalls);
+  }
+  int Failed() {
+    errno = state_->plan.error;
+    return -1;
+  }
+
+  std::shared_ptr<FaultyFileSystem::State> state_;
+  DiskCalls& real_;
+};
+
 }  // namespace
 
 FaultyFileSystem::FaultyFileSystem(FileSystem& inner, FaultPlan plan)
-    : inner_(inner), state_(std::make_shared<State>()) {
+    : inner_(inner),
+      state_(std::make_shared<State>()),
+      disk_(std::make_unique<FaultyDisk>(state_)) {
   state_->plan = plan;
+}
+
+FaultyFileSystem::~FaultyFileSystem() = default;
+
+bool FaultyFileSystem::Replace(const std::string& path, const std::vector<uint8_t>& image,
+                               std::string* err) {
+  ++state_->counts.others;
+  return inner_.ReplaceThrough(*disk_, path, image, err);
 }
 
 std::unique_ptr<File> FaultyFileSystem::Open(const std::string& path,

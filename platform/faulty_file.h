@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/replace_file.h"
 
 namespace lexidor {
 
@@ -23,6 +24,12 @@ enum FaultTarget : unsigned {
   kFaultReads = 2,
   kFaultSyncs = 4,
   kFaultTruncates = 8,
+  // The other system calls of a replacement on the real disk: looking at
+  // the file, making the temporary one, its owner and mode, reserving room,
+  // closing, the rename and opening the directory. (Its writes, syncs and
+  // truncation count as such; removing a temporary file never fails.)
+  kFaultDiskCalls = 16,
+  kFaultEverything = 31,
 };
 
 struct FaultPlan {
@@ -34,6 +41,9 @@ struct FaultPlan {
   bool from_then_on = false;
   int error = ENOSPC;  // ENOSPC or EIO, as the disk would report
   unsigned targets = kFaultWrites;
+  // Instead of failing, end the process with SIGKILL right before the
+  // operation, as a kill, a crash or a power cut would between two calls.
+  bool kill = false;
 };
 
 // Operations passed through so far, over every file opened.
@@ -43,11 +53,12 @@ struct IoCounts {
   int64_t writes = 0;
   int64_t syncs = 0;
   int64_t truncates = 0;
-  int64_t others = 0;    // sizes and closes
+  int64_t others = 0;    // sizes, closes and replacements
+  int64_t disk_calls = 0;  // the other calls of replacements (kFaultDiskCalls)
   int64_t targeted = 0;  // operations of the plan's targets, failed or not
   int64_t failed = 0;    // operations the plan failed
   int64_t total() const {
-    return opens + reads + writes + syncs + truncates + others;
+    return opens + reads + writes + syncs + truncates + others + disk_calls;
   }
 };
 
@@ -56,9 +67,14 @@ class FaultyFileSystem : public FileSystem {
   // `inner` must outlive this file system; files opened through it may
   // outlive it.
   explicit FaultyFileSystem(FileSystem& inner, FaultPlan plan = {});
+  ~FaultyFileSystem() override;
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
                              std::string* err) override;
+  // Replaces through the wrapped file system; where that reaches the real
+  // disk, every system call of the replacement is counted and may fail.
+  bool Replace(const std::string& path, const std::vector<uint8_t>& image,
+               std::string* err) override;
 
   // The plan may be changed between operations; the ordinal of targeted
   // operations keeps counting.
@@ -78,6 +94,7 @@ class FaultyFileSystem : public FileSystem {
  private:
   FileSystem& inner_;
   std::shared_ptr<State> state_;
+  std::unique_ptr<DiskCalls> disk_;
 };
 
 }  // namespace lexidor

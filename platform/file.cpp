@@ -276,9 +276,19 @@ bool FileSystem::Replace(const std::string& path, const std::vector<uint8_t>&,
   return false;
 }
 
+bool FileSystem::ReplaceThrough(DiskCalls&, const std::string& path,
+                                const std::vector<uint8_t>& image, std::string* err) {
+  return Replace(path, image, err);
+}
+
 bool PosixFileSystem::Replace(const std::string& path,
                               const std::vector<uint8_t>& image, std::string* err) {
   return ReplaceFile(path, image, err);
+}
+
+bool PosixFileSystem::ReplaceThrough(DiskCalls& disk, const std::string& path,
+                                     const std::vector<uint8_t>& image, std::string* err) {
+  return ReplaceFile(path, image, err, disk);
 }
 
 FileSystem& RealFileSystem() {

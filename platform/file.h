@@ -15,6 +15,8 @@
 
 namespace lexidor {
 
+class DiskCalls;  // platform/replace_file.h
+
 enum class OpenMode { ReadOnly, ReadWrite };
 
 // An open file addressed by byte offset. Every operation reports success as
@@ -47,6 +49,10 @@ class FileSystem {
   // system that cannot do that refuses.
   virtual bool Replace(const std::string& path, const std::vector<uint8_t>& image,
                        std::string* err);
+  // Replace, with the system calls made through `disk` where this file
+  // system reaches the real disk; elsewhere just Replace.
+  virtual bool ReplaceThrough(DiskCalls& disk, const std::string& path,
+                              const std::vector<uint8_t>& image, std::string* err);
 };
 
 // The real disk.
@@ -56,6 +62,8 @@ class PosixFileSystem : public FileSystem {
                              std::string* err) override;
   bool Replace(const std::string& path, const std::vector<uint8_t>& image,
                std::string* err) override;
+  bool ReplaceThrough(DiskCalls& disk, const std::string& path,
+                      const std::vector<uint8_t>& image, std::string* err) override;
 };
 
 // The process-wide POSIX file system, for callers that need no other.

@@ -3,11 +3,36 @@
 // a kill, a full disk or a failing device.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace lexidor {
+
+// The system calls a replacement makes, each as its POSIX namesake (-1 and
+// errno on failure): the seam through which tests fail any one of them.
+class DiskCalls {
+ public:
+  virtual ~DiskCalls() = default;
+  virtual int Stat(const char* path, struct stat* st) = 0;
+  virtual int Open(const char* path, int flags) = 0;
+  virtual int Mkostemp(char* name, int flags) = 0;
+  virtual int Fchown(int fd, uid_t uid, gid_t gid) = 0;
+  virtual int Fchmod(int fd, mode_t mode) = 0;
+  virtual int Fallocate(int fd, int mode, off_t offset, off_t length) = 0;
+  virtual ssize_t Pwrite(int fd, const void* data, size_t count, off_t offset) = 0;
+  virtual int Ftruncate(int fd, off_t length) = 0;
+  virtual int Fsync(int fd) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int Rename(const char* from, const char* to) = 0;
+  virtual int Unlink(const char* path) = 0;
+};
+
+// The calls themselves.
+DiskCalls& RealDiskCalls();
 
 // Replaces the contents of the existing regular file at `path` with `image`.
 //
@@ -26,6 +51,6 @@ namespace lexidor {
 // (SIGTERM, SIGHUP, SIGQUIT, SIGINT) are held back while this runs, so a
 // kill arrives once the file is whole again.
 bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
-                 std::string* err);
+                 std::string* err, DiskCalls& disk = RealDiskCalls());
 
 }  // namespace lexidor

@@ -1,0 +1,348 @@
+// The Save against a failing disk and against kills at any moment: the
+// dictionary on disk is always the old file or the new one, and sound.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "app/safe_save.h"
+#include "app/test_run.h"
+#include "dict/checker.h"
+#include "lists/word_file.h"
+#include "platform/faulty_file.h"
+
+namespace lexidor {
+namespace {
+
+WordList ListOf(const std::vector<std::string>& words) {
+  WordList list;
+  for (const std::string& word : words) AddWord(list, word);
+  return list;
+}
+
+// Enough words to fill a few user sections and move many nodes.
+std::vector<std::string> ManyWords(unsigned count) {
+  std::vector<std::string> words;
+  for (unsigned i = 0; i < count; ++i) {
+    std::string word;
+    for (unsigned n = i * 7919u + 17; word.size() < 3u + i % 9; n = n * 1103515245u + 12345u)
+      word += char('A' + (n >> 16) % 26);
+    words.push_back(word);
+  }
+  return words;
+}
+
+// The faults the check finds in the file at `path`, as text.
+std::vector<std::string> FaultsOf(const std::string& path) {
+  Engine engine;
+  InitEngine(engine);
+  std::vector<std::string> lines;
+  if (!OpenDictionary(engine, path, OpenMode::ReadOnly)) return {"does not open"};
+  for (const Fault& fault : CheckDictionary(engine)) lines.push_back(FormatFault(fault));
+  if (engine.FileDamaged) lines.push_back("damaged");
+  CloseDictionary(engine);
+  return lines;
+}
+
+// What the sweeps found, for the report at the end of each test.
+struct Tally {
+  int runs = 0, old_file = 0, new_file = 0;
+  int64_t faults = 0;
+  void Print(const char* what) const {
+    printf("%s: %d runs, %lld faults injected; old file %d times, new file %d times\n", what,
+           runs, static_cast<long long>(faults), old_file, new_file);
+  }
+};
+
+// After one run: the dictionary is the old file or the new one, sound, and
+// no temporary file is left beside it.
+void ExpectOldOrNew(const std::string& dir, const std::vector<uint8_t>& original,
+                    const std::vector<uint8_t>& saved, Tally& tally, const std::string& what) {
+  std::vector<uint8_t> now = ReadBytes(dir + "/TAVIN.DIC");
+  bool old_file = now == original, new_file = now == saved;
+  EXPECT_TRUE(old_file || new_file) << what;
+  tally.old_file += old_file;
+  tally.new_file += new_file && !old_file;
+  EXPECT_EQ(FaultsOf(dir + "/TAVIN.DIC"), std::vector<std::string>{}) << what;
+  ++tally.runs;
+}
+
+struct Outcome {
+  bool saved;
+  std::string err;
+  int64_t targeted, failed;
+};
+
+// One SafeSave on the real disk through the fault plan; the engine opens
+// the dictionary through the same plan, so its reads count too.
+Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan plan) {
+  FaultyFileSystem faulty(RealFileSystem());
+  Engine engine;
+  engine.Files = &faulty;
+  InitEngine(engine);
+  ReleaseNodeCache(engine);
+  EXPECT_TRUE(OpenDictionary(engine, path));
+  faulty.ResetCounts();
+  faulty.SetPlan(plan);
+  Outcome outcome;
+  outcome.saved = SafeSave(engine, words, nullptr, &outcome.err);
+  EXPECT_TRUE(engine.FileIsOpen);  // the run goes on with its dictionary
+  outcome.targeted = faulty.counts().targeted;
+  outcome.failed = faulty.counts().failed;
+  CloseDictionary(engine);
+  return outcome;
+}
+
+TEST(SaveFaults, EveryOperationFailsOnceAndForGood) {
+  ScratchDir dir;
+  const std::string path = dir / "TAVIN.DIC";
+  const std::vector<uint8_t> original = TestDictionary({"CAT", "DOG", "EMU"});
+  WordList words = ListOf(ManyWords(300));
+  const std::vector<uint8_t> saved = SavedByTheEngine(original, words);
+
+  WriteBytes(path, original);
+  Outcome clean = SaveOnDisk(path, words, {.targets = kFaultEverything});
+  ASSERT_TRUE(clean.saved) << clean.err;
+  ASSERT_EQ(ReadBytes(path), saved);
+  ASSERT_GT(clean.targeted, 10);
+
+  Tally tally;
+  for (int64_t k = 1; k <= clean.targeted; ++k) {
+    for (int error : {ENOSPC, EIO}) {
+      for (bool from_then_on : {false, true}) {
+        WriteBytes(path, original);
+        std::string what = "operation " + std::to_string(k) + " of " +
+                           std::to_string(clean.targeted) + ", " + strerror(error) +
+                           (from_then_on ? ", for good" : ", once");
+        Outcome o = SaveOnDisk(path, words,
+                               {.first = k, .from_then_on = from_then_on, .error = error,
+                                .targets = kFaultEverything});
+        tally.faults += o.failed;
+        EXPECT_GE(o.failed, 1) << what;
+        ExpectOldOrNew(dir.path(), original, saved, tally, what);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"}) << what;
+        if (o.saved) {
+          // Only keeping the owner may fail without harm.
+          EXPECT_EQ(ReadBytes(path), saved) << what;
+        } else {
+          EXPECT_NE(o.err.find(strerror(error)), std::string::npos) << what << ": " << o.err;
+          // A file left new must say so: only the directory's sync comes
+          // after the rename.
+          if (ReadBytes(path) != original) {
+            EXPECT_NE(o.err.find("was replaced"), std::string::npos) << what << ": " << o.err;
+          }
+        }
+      }
+    }
+  }
+  tally.Print("fault sweep of SafeSave");
+}
+
+TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
+  const std::vector<std::string> kept = {"CAT", "DOG", "EMU", "OWL"};
+  auto keys = [](TestRun& run) {
+    run.terminal.PushText("AOWL\r");    // a new word, marked
+    run.terminal.PushText("SY");        // Save
+    run.terminal.PushText("\rQY");      // past the message, then Quit
+  };
+  // The operations of start-up and shutdown alone, and of a whole run.
+  int64_t start_up = 0, whole = 0;
+  std::vector<uint8_t> saved;
+  {
+    TestRun run;
+    FaultyFileSystem faulty(RealFileSystem(), {.targets = kFaultEverything});
+    run.terminal.PushText("Q");
+    run.Run(nullptr, faulty);
+    start_up = faulty.counts().targeted;
+  }
+  {
+    TestRun run;
+    FaultyFileSystem faulty(RealFileSystem(), {.targets = kFaultEverything});
+    keys(run);
+    run.Run(nullptr, faulty);
+    whole = faulty.counts().targeted;
+    saved = run.Dictionary();
+    ASSERT_NE(saved, run.original);
+  }
+  ASSERT_GT(whole, start_up);
+
+  Tally tally;
+  for (int64_t k = 1; k <= whole; ++k) {
+    for (int error : {ENOSPC, EIO}) {
+      for (bool from_then_on : {false, true}) {
+        std::string what = "operation " + std::to_string(k) + ", " + strerror(error) +
+                           (from_then_on ? ", for good" : ", once");
+        TestRun run;
+        FaultyFileSystem faulty(RealFileSystem(), {.first = k, .from_then_on = from_then_on,
+                                                   .error = error,
+                                                   .targets = kFaultEverything});
+        keys(run);
+        EXPECT_EQ(run.Run(nullptr, faulty), 0) << what;
+        tally.faults += faulty.counts().failed;
+        ExpectOldOrNew(run.dir.path(), run.original, saved, tally, what);
+        EXPECT_EQ(run.dir.Names(), std::vector<std::string>{"TAVIN.DIC"}) << what;
+        if (run.Dictionary() != run.original) continue;
+        // A fault at the first header read fails the open; any later one
+        // is shown, by the Save that refuses to drop words it could not
+        // read or by the Save that failed. A fault in the Save itself
+        // leaves the lists as they were.
+        bool not_found = !run.terminal.Lines().empty() &&
+                         run.terminal.Lines().back() == "I cannot find the dictionary!";
+        // (The message is wrapped at blanks: the error's first word is on
+        // one row.)
+        std::string error_text = strerror(error);
+        EXPECT_TRUE(not_found || run.ShownAnywhere(error_text.substr(0, error_text.find(' '))))
+            << what;
+        if (k > start_up) {
+          EXPECT_EQ(TestRun::Texts(run.app.Words), kept) << what;
+        }
+      }
+    }
+  }
+  tally.Print("fault sweep of the program's Save");
+}
+
+// Runs `work` in a child that the fault plan may kill; true when the child
+// was killed, false when it ran to its end.
+template <typename Work>
+bool RunInChild(Work work) {
+  fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+  return killed;
+}
+
+// A kill leaves the temporary file of an unfinished replacement behind; it
+// is no part of the dictionary, and the next run's Save makes a new one.
+int RemoveLeftovers(const ScratchDir& dir) {
+  int left = 0;
+  for (const std::string& name : dir.Names()) {
+    if (name == "TAVIN.DIC" || name == "words") continue;
+    EXPECT_EQ(name.rfind(".TAVIN.DIC.", 0), 0u) << name;
+    std::remove((dir / name).c_str());
+    ++left;
+  }
+  return left;
+}
+
+TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
+  ScratchDir dir;
+  const std::string path = dir / "TAVIN.DIC";
+  const std::vector<uint8_t> original = TestDictionary({"CAT", "DOG", "EMU"});
+  WordList words = ListOf(ManyWords(300));
+  const std::vector<uint8_t> saved = SavedByTheEngine(original, words);
+  WriteBytes(path, original);
+  Outcome clean = SaveOnDisk(path, words, {.targets = kFaultEverything});
+  ASSERT_TRUE(clean.saved) << clean.err;
+
+  Tally tally;
+  int killed = 0, leftovers = 0;
+  for (int64_t k = 1; k <= clean.targeted + 1; ++k) {
+    WriteBytes(path, original);
+    killed += RunInChild([&] {
+      SaveOnDisk(path, words, {.first = k, .targets = kFaultEverything, .kill = true});
+    });
+    leftovers += RemoveLeftovers(dir);
+    ExpectOldOrNew(dir.path(), original, saved, tally, "killed at " + std::to_string(k));
+  }
+  EXPECT_EQ(killed, clean.targeted);
+  tally.Print("SafeSave killed at every operation");
+  printf("%d kills, %d left a temporary file\n", killed, leftovers);
+}
+
+TEST(SaveKills, TheProgramKilledAtAnyOperationOfItsRun) {
+  int64_t whole = 0;
+  std::vector<uint8_t> saved;
+  auto keys = [](TestRun& run) { run.terminal.PushText("AOWL\rSY"); };
+  {
+    TestRun run;
+    FaultyFileSystem faulty(RealFileSystem(), {.targets = kFaultEverything});
+    keys(run);
+    run.Run(nullptr, faulty);
+    whole = faulty.counts().targeted;
+    saved = run.Dictionary();
+  }
+  Tally tally;
+  int killed = 0;
+  for (int64_t k = 1; k <= whole + 1; ++k) {
+    TestRun run;
+    keys(run);
+    killed += RunInChild([&] {
+      FaultyFileSystem faulty(RealFileSystem(),
+                              {.first = k, .targets = kFaultEverything, .kill = true});
+      run.Run(nullptr, faulty);
+    });
+    RemoveLeftovers(run.dir);
+    ExpectOldOrNew(run.dir.path(), run.original, saved, tally, "killed at " + std::to_string(k));
+  }
+  EXPECT_EQ(killed, whole);
+  tally.Print("the program killed at every operation");
+}
+
+TEST(SaveKills, LexidorDictSaveKilledAtRandomMoments) {
+  ScratchDir dir;
+  const std::string path = dir / "TAVIN.DIC";
+  const std::vector<uint8_t> original = TestDictionary(ManyWords(40));
+  std::vector<std::string> texts = ManyWords(300);
+  {
+    FILE* file = std::fopen((dir / "words").c_str(), "w");
+    for (const std::string& word : texts) std::fprintf(file, "%s\r\n", word.c_str());
+    std::fclose(file);
+  }
+  const std::string program = std::string(LEXIDOR_BINARY_DIR) + "/lexidor-dict";
+  auto start = [&] {
+    pid_t child = fork();
+    if (child == 0) {
+      freopen("/dev/null", "w", stdout);
+      execl(program.c_str(), program.c_str(), "save", path.c_str(), (dir / "words").c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return child;
+  };
+
+  // One whole run gives the new file and how long a Save takes.
+  WriteBytes(path, original);
+  auto began = std::chrono::steady_clock::now();
+  pid_t child = start();
+  int status = 0;
+  waitpid(child, &status, 0);
+  auto took = std::chrono::steady_clock::now() - began;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::vector<uint8_t> saved = ReadBytes(path);
+  ASSERT_NE(saved, original);
+
+  std::mt19937 random(8);
+  int64_t span = std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 6 / 5;
+  std::uniform_int_distribution<int64_t> moment(0, span);
+  Tally tally;
+  int killed = 0;
+  for (int i = 0; i < 200; ++i) {
+    WriteBytes(path, original);
+    child = start();
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    killed += WIFSIGNALED(status);
+    RemoveLeftovers(dir);
+    ExpectOldOrNew(dir.path(), original, saved, tally, "kill " + std::to_string(i));
+  }
+  tally.Print("lexidor-dict save killed at random moments");
+  printf("%d of 200 kills landed before the program ended\n", killed);
+}
+
+}  // namespace
+}  // namespace lexidor

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# lexidor ended by SIGTERM or SIGHUP at random moments of a session, a Save
+# included: every time the terminal is given back with its modes, and the
+# dictionary is the old file or the saved one, and sound.
+. "$(dirname "$0")/lib.sh"
+
+LEXIDOR="$BUILD_DIR/lexidor"
+DICT="$BUILD_DIR/lexidor-dict"
+work="$E2E_DIR/work"
+mkdir -p "$work"
+
+# A dictionary with enough user words that a Save takes a while.
+printf 'apple\nbanana\ncherry\n' > "$E2E_DIR/main-words"
+"$DICT" build "$E2E_DIR/before" --main "$E2E_DIR/main-words" > /dev/null
+awk 'BEGIN { srand(3); for (i = 0; i < 3000; i++) { w = "";
+       n = 3 + int(rand() * 8); for (j = 0; j < n; j++) w = w sprintf("%c", 65 + int(rand() * 26));
+       print w } }' > "$E2E_DIR/user-words"
+"$DICT" save "$E2E_DIR/before" "$E2E_DIR/user-words" > /dev/null
+# What a Save that adds OWL leaves.
+{ "$DICT" words "$E2E_DIR/before"; echo OWL; } > "$E2E_DIR/saved-words"
+cp "$E2E_DIR/before" "$E2E_DIR/saved"
+"$DICT" save "$E2E_DIR/saved" "$E2E_DIR/saved-words" > /dev/null
+
+press() { send_keys "$@"; wait_input_read; }
+
+RANDOM=11
+old=0 new=0
+for round in 1 2 3 4 5 6 7 8; do
+  signal=TERM
+  [ $((round % 2)) = 0 ] && signal=HUP
+  cp "$E2E_DIR/before" "$work/TAVIN.DIC"
+  start_pane 80 25 "cd '$work' && '$LEXIDOR'"
+  wait_for "[H]elp"
+  press A; press owl Enter
+  # Rounds 1 to 4 end in the middle of the session, 5 to 8 during the Save
+  # or after it.
+  if [ "$round" -gt 4 ]; then
+    send_keys S Y
+    sleep "$((RANDOM % 2)).$(printf '%03d' $((RANDOM % 1000)))"
+  else
+    sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+  fi
+  shell=$(pane_format '#{pane_pid}')
+  pid=$(pgrep -P "$shell" -x lexidor) && kill -"$signal" "$pid"
+  wait_for "exit status"
+  expect_terminal_given_back
+  if cmp -s "$work/TAVIN.DIC" "$E2E_DIR/before"; then
+    old=$((old + 1))
+  elif cmp -s "$work/TAVIN.DIC" "$E2E_DIR/saved"; then
+    new=$((new + 1))
+  else
+    fail "round $round (SIG$signal): the dictionary is neither the old file nor the saved one"
+  fi
+  "$DICT" check "$work/TAVIN.DIC" > /dev/null || fail "round $round: the check finds faults"
+done
+echo "signals: 8 rounds, the old file $old times, the saved file $new times"
+echo "ok"
