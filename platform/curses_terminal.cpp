@@ -4,9 +4,12 @@
 #include <curses.h>
 
 #include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -279,9 +282,27 @@ KeyCodes CursesTerminal::DecodeEscape() {
   return TranslateCharacter(27);
 }
 
+namespace {
+
+// Whether the terminal has gone: its window closed, or the line hung up.
+// A read that waits then fails at once, again and again.
+bool InputGone() {
+  pollfd input = {fileno(stdin), POLLIN, 0};
+  return ::poll(&input, 1, 0) < 0 ||
+         (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
 uint8_t CursesTerminal::ReadKeyCode() {
   if (!active_) return 0;
-  while (pending_.empty()) FetchKey(true);
+  while (pending_.empty()) {
+    if (FetchKey(true) || errno == EINTR || !InputGone()) continue;
+    // End as a hangup does, rather than wait for ever on a terminal that
+    // is not there; should the signal be ignored, end all the same.
+    std::raise(SIGHUP);
+    std::exit(129);
+  }
   uint8_t code = pending_.front();
   pending_.pop_front();
   return code;
