@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint8_t L = LastSibling, E = EndOfWord, LE = LastSibling | EndOfWord;
 
-struct SectionSpec {
+struct SectionPlan {
   uint8_t MainFlag = 0;
   int32_t UsedCount = 0;
   int32_t Capacity = 0;
@@ -25,17 +25,17 @@ struct SectionSpec {
   std::vector<TrieNode> Nodes;  // nodes 1 on; the slots after them are free slots
 };
 
-std::vector<uint8_t> MakeImage(const std::vector<SectionSpec>& sections) {
+std::vector<uint8_t> MakeImage(const std::vector<SectionPlan>& sections) {
   std::vector<uint8_t> image;
-  for (const SectionSpec& spec : sections) {
+  for (const SectionPlan& plan : sections) {
     SectionHeader header;
     header.HeaderText = StandardHeaderText();
-    header.MainFlag = spec.MainFlag;
-    header.UsedCount = spec.UsedCount;
-    header.Capacity = spec.Capacity;
-    header.WordCount = spec.WordCount;
-    std::vector<TrieNode> nodes = spec.Nodes;
-    nodes.resize(std::max<size_t>(nodes.size(), spec.Capacity),
+    header.MainFlag = plan.MainFlag;
+    header.UsedCount = plan.UsedCount;
+    header.Capacity = plan.Capacity;
+    header.WordCount = plan.WordCount;
+    std::vector<TrieNode> nodes = plan.Nodes;
+    nodes.resize(std::max<size_t>(nodes.size(), plan.Capacity),
                  MakeNode('A', LE, FreeNodeMark));
     AppendSection(image, header, nodes);
   }
@@ -45,7 +45,7 @@ std::vector<uint8_t> MakeImage(const std::vector<SectionSpec>& sections) {
 // BAT, BATS, BOT, DOG and BA inserted into a new user section, as insertion
 // leaves them: the root run D, B, A; ten nodes; six words with the
 // placeholder's.
-SectionSpec UserSection() {
+SectionPlan UserSection() {
   return {0, 10, 20, 6,
           {MakeNode('D', 0, 9), MakeNode('B', 0, 4), MakeNode('A', LE, 0),
            MakeNode('O', 0, 8), MakeNode('A', LE, 6), MakeNode('T', LE, 7),
@@ -55,7 +55,7 @@ SectionSpec UserSection() {
 
 // BAT and CAT in a compact main section: both first letters share the run
 // at node 3.
-SectionSpec MainSection() {
+SectionPlan MainSection() {
   return {1, 4, 6, 2,
           {MakeNode('B', 0, 3), MakeNode('C', L, 3), MakeNode('A', L, 4),
            MakeNode('T', LE, 0)}};
@@ -85,7 +85,7 @@ TEST(Checker, SoundFilesPass) {
   EXPECT_EQ(Check(trailing), std::vector<std::string>{});
 
   // A main section whose UsedCount names the next free slot.
-  SectionSpec next_free = MainSection();
+  SectionPlan next_free = MainSection();
   next_free.UsedCount = 5;
   EXPECT_EQ(Check(MakeImage({next_free})), std::vector<std::string>{});
 
@@ -103,7 +103,7 @@ TEST(Checker, SoundFilesPass) {
 TEST(Checker, EachFaultIsReported) {
   struct Case {
     const char* name;
-    std::function<void(std::vector<SectionSpec>&)> damage_sections;
+    std::function<void(std::vector<SectionPlan>&)> damage_sections;
     std::function<void(std::vector<uint8_t>&)> damage_bytes;
     std::vector<std::string> faults;
   } cases[] = {
@@ -178,7 +178,7 @@ TEST(Checker, EachFaultIsReported) {
        {"file: the 40 bytes after the last section hold no complete header"}},
   };
   for (const Case& c : cases) {
-    std::vector<SectionSpec> sections = {MainSection(), UserSection()};
+    std::vector<SectionPlan> sections = {MainSection(), UserSection()};
     if (c.damage_sections) c.damage_sections(sections);
     std::vector<uint8_t> image = MakeImage(sections);
     if (c.damage_bytes) c.damage_bytes(image);
@@ -216,7 +216,7 @@ TEST(Checker, WhatInsertionWritesPasses) {
 TEST(Checker, LongChainNeedsNoRecursion) {
   // One word of the longest chain a section can hold: every node the only
   // child of the one before it.
-  SectionSpec deep{1, kMaxChildIndex, kMaxChildIndex, 1, {}};
+  SectionPlan deep{1, kMaxChildIndex, kMaxChildIndex, 1, {}};
   for (NodeIndex i = 1; i < kMaxChildIndex; ++i) deep.Nodes.push_back(MakeNode('A', L, i + 1));
   deep.Nodes.push_back(MakeNode('Z', LE, 0));
   EXPECT_EQ(Check(MakeImage({deep})), std::vector<std::string>{});
