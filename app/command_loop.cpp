@@ -150,9 +150,15 @@ bool Loop::Carry(KeyCommand command) {
 
 // The Save flow; true when the dictionary now holds the Word List. On
 // failure the countdown is wiped, a box says what failed, and both lists
-// and the dictionary are as they were.
+// and the dictionary are as they were. A dictionary changed on disk since
+// start-up is replaced only when the user says so.
 bool Loop::Save() {
   Console& console = app.Display;
+  // Another run or program saved the dictionary meanwhile: replacing it
+  // would silently throw its words away.
+  if (DictionaryChangedOnDisk(app.Dictionary) &&
+      !Confirmed(console, "Dictionary changed on disk. Overwrite? "))
+    return false;
   SetBackground(console, console.Scheme.NormalBackground);
   std::string err;
   bool saved = SafeSave(

@@ -77,6 +77,13 @@ bool SaveIntoImage(const std::string& path, const WordList& words,
 
 }  // namespace
 
+bool DictionaryChangedOnDisk(Engine& engine) {
+  if (!engine.IdentityKnown) return false;
+  FileIdentity now;
+  std::string err;
+  return !engine.Files->Identify(engine.OpenPath, &now, &err) || !(now == engine.OpenIdentity);
+}
+
 bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
               std::string* err) {
   if (!engine.FileIsOpen || !engine.DictionaryFile) {

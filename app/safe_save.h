@@ -30,6 +30,11 @@ using SaveCountdown = std::function<void(size_t remaining)>;
 // failed to read since it was opened (the Word List may then lack words),
 // is refused. A termination signal that arrives meanwhile
 // abandons the Save, then ends the run. `countdown` may be empty.
+// Whether the file at the dictionary's path is no longer the one that was
+// opened: another file in its place, or other bytes (size or modification
+// time). False where that cannot be told.
+bool DictionaryChangedOnDisk(Engine& engine);
+
 bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
               std::string* err);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -342,6 +343,89 @@ TEST(SaveKills, LexidorDictSaveKilledAtRandomMoments) {
   }
   tally.Print("lexidor-dict save killed at random moments");
   printf("%d of 200 kills landed before the program ended\n", killed);
+}
+
+}  // namespace
+}  // namespace lexidor
+
+namespace lexidor {
+namespace {
+
+// Another program changes the dictionary on disk right before the key
+// numbered `at` (from 1) is read.
+class ChangingTerminal : public ScriptedTerminal {
+ public:
+  ChangingTerminal(std::function<void()> change, int at) : change_(std::move(change)), at_(at) {}
+  uint8_t ReadKeyCode() override {
+    if (++reads_ == at_) change_();
+    return ScriptedTerminal::ReadKeyCode();
+  }
+
+ private:
+  std::function<void()> change_;
+  int at_;
+  int reads_ = 0;
+};
+
+bool AnyScreenShows(const ScriptedTerminal& terminal, const std::string& text) {
+  for (const Presentation& p : terminal.Presented())
+    for (int row = 1; row <= kScreenRows; ++row)
+      if (ScreenText(p.Screen, 1, row, kScreenColumns).find(text) != std::string::npos)
+        return true;
+  return false;
+}
+
+TEST(ConcurrentEdit, ASaveOverADictionaryChangedOnDiskAsksFirst) {
+  const std::vector<uint8_t> original = TestDictionary({"CAT", "DOG", "EMU"});
+  const std::vector<uint8_t> theirs = TestDictionary({"CAT", "DOG", "EMU", "YAK"});
+  const std::string question = "Dictionary changed on disk. Overwrite? ";
+  struct Case {
+    const char* what;
+    bool by_rename;  // else rewritten in place, the same inode
+    const char* answer;
+  } cases[] = {
+      {"replaced, N", true, "N"},
+      {"rewritten in place, N", false, "N"},
+      {"replaced, Y", true, "Y"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::string path = dir / "TAVIN.DIC";
+    WriteBytes(path, original);
+    auto change = [&] {
+      if (!c.by_rename) return WriteBytes(path, theirs);
+      WriteBytes(dir / "theirs", theirs);
+      std::rename((dir / "theirs").c_str(), path.c_str());
+    };
+    ChangingTerminal terminal(change, 6);
+    terminal.PushText("AOWL\r");  // five keys; the change comes before the sixth
+    terminal.PushText("SY");
+    terminal.PushText(c.answer);
+    terminal.PushText("QY");
+    App app;
+    {
+      WorkingDirectory cwd(dir.path());
+      EXPECT_EQ(StartUp(app, terminal, RealFileSystem(), nullptr), 0) << c.what;
+    }
+    EXPECT_TRUE(AnyScreenShows(terminal, question)) << c.what;
+    if (c.answer[0] == 'N') {
+      EXPECT_EQ(ReadBytes(path), theirs) << c.what;
+      EXPECT_EQ(terminal.KeysLeft(), 0u) << c.what;  // Quit came from the loop
+    } else {
+      // Replaced as the user asked, from the file the run had open.
+      EXPECT_EQ(ReadBytes(path), SavedByTheEngine(original, ListOf({"CAT", "DOG", "EMU", "OWL"})))
+          << c.what;
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"}) << c.what;
+  }
+}
+
+TEST(ConcurrentEdit, AnUnchangedDictionaryIsSavedWithoutTheQuestion) {
+  TestRun run;
+  run.terminal.PushText("AOWL\rSY");
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_FALSE(AnyScreenShows(run.terminal, "Dictionary changed on disk"));
+  EXPECT_EQ(run.Dictionary(), SavedByTheEngine(run.original, ListOf({"CAT", "DOG", "EMU", "OWL"})));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   engine.DictionaryFile = std::move(file);
   engine.ReadOnly = mode == OpenMode::ReadOnly;
   engine.OpenPath = path;
+  engine.IdentityKnown = engine.Files->Identify(path, &engine.OpenIdentity, &err);
   engine.SectionList.clear();
   engine.Index.Stale = true;
   engine.FileIsOpen = true;

@@ -102,6 +102,11 @@ struct Engine {
   bool FileIsOpen = false;
   bool ReadOnly = false;                // opened for reading only
   std::string OpenPath;
+  // The dictionary file as it was when opened, so that a Save can tell
+  // whether another program has changed it since; unknown where the file
+  // system cannot tell.
+  bool IdentityKnown = false;
+  FileIdentity OpenIdentity;
   std::list<Section> SectionList;       // head: the section last in the file
   bool DictionaryModified = false;
 

@@ -174,6 +174,11 @@ std::unique_ptr<File> FaultyFileSystem::Open(const std::string& path,
   return std::make_unique<FaultyFile>(std::move(file), state_);
 }
 
+bool FaultyFileSystem::Identify(const std::string& path, FileIdentity* id,
+                                std::string* err) {
+  return inner_.Identify(path, id, err);
+}
+
 void FaultyFileSystem::SetPlan(FaultPlan plan) { state_->plan = plan; }
 
 const IoCounts& FaultyFileSystem::counts() const { return state_->counts; }

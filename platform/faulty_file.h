@@ -75,6 +75,7 @@ class FaultyFileSystem : public FileSystem {
   // disk, every system call of the replacement is counted and may fail.
   bool Replace(const std::string& path, const std::vector<uint8_t>& image,
                std::string* err) override;
+  bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
 
   // The plan may be changed between operations; the ordinal of targeted
   // operations keeps counting.

@@ -276,6 +276,11 @@ bool FileSystem::Replace(const std::string& path, const std::vector<uint8_t>&,
   return false;
 }
 
+bool FileSystem::Identify(const std::string& path, FileIdentity*, std::string* err) {
+  *err = path + ": this file system cannot tell files apart";
+  return false;
+}
+
 bool FileSystem::ReplaceThrough(DiskCalls&, const std::string& path,
                                 const std::vector<uint8_t>& image, std::string* err) {
   return Replace(path, image, err);
@@ -291,6 +296,20 @@ bool PosixFileSystem::ReplaceThrough(DiskCalls& disk, const std::string& path,
   return ReplaceFile(path, image, err, disk);
 }
 
+bool PosixFileSystem::Identify(const std::string& path, FileIdentity* id,
+                               std::string* err) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    *err = ErrnoMessage(path.c_str(), errno);
+    return false;
+  }
+  id->Device = st.st_dev;
+  id->Inode = st.st_ino;
+  id->Size = st.st_size;
+  id->ModifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 FileSystem& RealFileSystem() {
   static PosixFileSystem files;
   return files;
@@ -304,6 +323,19 @@ std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path,
     return nullptr;
   }
   return std::make_unique<MemoryFile>(it->second, mode == OpenMode::ReadWrite);
+}
+
+bool MemoryFileSystem::Identify(const std::string& path, FileIdentity* id,
+                                std::string* err) {
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    *err = path + ": No such file or directory";
+    return false;
+  }
+  *id = FileIdentity{};
+  id->Inode = reinterpret_cast<uintptr_t>(it->second.get());
+  id->Size = static_cast<int64_t>(it->second->size());
+  return true;
 }
 
 bool MemoryFileSystem::Replace(const std::string& path,

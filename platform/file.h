@@ -17,6 +17,16 @@ namespace lexidor {
 
 class DiskCalls;  // platform/replace_file.h
 
+// What tells a file from another one, or from itself before a change:
+// the device and inode it is on, its size and its modification time.
+struct FileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 enum class OpenMode { ReadOnly, ReadWrite };
 
 // An open file addressed by byte offset. Every operation reports success as
@@ -53,6 +63,9 @@ class FileSystem {
   // system reaches the real disk; elsewhere just Replace.
   virtual bool ReplaceThrough(DiskCalls& disk, const std::string& path,
                               const std::vector<uint8_t>& image, std::string* err);
+  // The identity of the file now at path. A file system that cannot tell
+  // refuses.
+  virtual bool Identify(const std::string& path, FileIdentity* id, std::string* err);
 };
 
 // The real disk.
@@ -64,6 +77,7 @@ class PosixFileSystem : public FileSystem {
                std::string* err) override;
   bool ReplaceThrough(DiskCalls& disk, const std::string& path,
                       const std::vector<uint8_t>& image, std::string* err) override;
+  bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
 };
 
 // The process-wide POSIX file system, for callers that need no other.
@@ -78,6 +92,8 @@ class MemoryFileSystem : public FileSystem {
                              std::string* err) override;
   bool Replace(const std::string& path, const std::vector<uint8_t>& image,
                std::string* err) override;
+  // A file's bytes stand for its inode: Put and Replace give it new ones.
+  bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
   // Creates or replaces the file at path.
   void Put(const std::string& path, std::vector<uint8_t> bytes);
   // The bytes of the file at path; nullptr when there is none.
