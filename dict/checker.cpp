@@ -155,6 +155,9 @@ void CheckSection(Engine& engine, const Section& section, int number,
   int64_t used = header.UsedCount;
   if (header.Capacity < 1) {
     Add(check, 0, "Capacity is " + Num(header.Capacity));
+  } else if (header.Capacity > kMaxChildIndex) {
+    Add(check, 0, "Capacity " + Num(header.Capacity) +
+                      " exceeds 131071, the highest index a child can hold");
   } else if (used < 1) {
     Add(check, 0, "UsedCount is " + Num(used) + ": the root run at node 1 is not in use");
   } else {

@@ -114,6 +114,13 @@ TEST(Checker, EachFaultIsReported) {
        [](auto& s) { s[1].Capacity = 0; s[1].Nodes.clear(); },
        nullptr,
        {"section 2: Capacity is 0"}},
+      {"Capacity beyond child indices",
+       nullptr,
+       [](auto& image) {
+         image.resize(86 + 18 + 86 + 30);  // the second section's array runs off the end
+         image[86 + 18 + 73 + 2] = 2;      // Capacity 131072 + 20
+       },
+       {"section 2: Capacity 131092 exceeds 131071, the highest index a child can hold"}},
       {"UsedCount beyond Capacity",
        [](auto& s) { s[0].UsedCount = 7; },
        nullptr,
