@@ -261,7 +261,8 @@ bool CursesTerminal::FetchKey(bool wait) {
     codes = TranslateCharacter(static_cast<char32_t>(ch));
   }
   if (TooSmall()) return true;
-  for (int i = 0; i < codes.Count; ++i) pending_.push_back(codes.Codes[i]);
+  // The bound on Codes as well keeps GCC 12 at -O3 from a false warning.
+  for (int i = 0; i < codes.Count && i < 2; ++i) pending_.push_back(codes.Codes[i]);
   return true;
 }
 
