@@ -100,18 +100,28 @@ Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan pla
   return outcome;
 }
 
-TEST(SaveFaults, EveryOperationFailsOnceAndForGood) {
+// A dictionary on disk, a Word List for it, the file a Save must leave,
+// and a Save made once without faults, whose count of operations the
+// sweeps go through.
+struct DiskSave {
   ScratchDir dir;
   const std::string path = dir / "TAVIN.DIC";
   const std::vector<uint8_t> original = TestDictionary({"CAT", "DOG", "EMU"});
   WordList words = ListOf(ManyWords(300));
   const std::vector<uint8_t> saved = SavedByTheEngine(original, words);
+  Outcome clean;
+  DiskSave() {
+    WriteBytes(path, original);
+    clean = SaveOnDisk(path, words, {.targets = kFaultEverything});
+    EXPECT_TRUE(clean.saved) << clean.err;
+    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_GT(clean.targeted, 10);
+  }
+};
 
-  WriteBytes(path, original);
-  Outcome clean = SaveOnDisk(path, words, {.targets = kFaultEverything});
-  ASSERT_TRUE(clean.saved) << clean.err;
-  ASSERT_EQ(ReadBytes(path), saved);
-  ASSERT_GT(clean.targeted, 10);
+TEST(SaveFaults, EveryOperationFailsOnceAndForGood) {
+  DiskSave d;
+  const auto& [dir, path, original, words, saved, clean] = d;
 
   Tally tally;
   for (int64_t k = 1; k <= clean.targeted; ++k) {
@@ -240,14 +250,8 @@ int RemoveLeftovers(const ScratchDir& dir) {
 }
 
 TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
-  ScratchDir dir;
-  const std::string path = dir / "TAVIN.DIC";
-  const std::vector<uint8_t> original = TestDictionary({"CAT", "DOG", "EMU"});
-  WordList words = ListOf(ManyWords(300));
-  const std::vector<uint8_t> saved = SavedByTheEngine(original, words);
-  WriteBytes(path, original);
-  Outcome clean = SaveOnDisk(path, words, {.targets = kFaultEverything});
-  ASSERT_TRUE(clean.saved) << clean.err;
+  DiskSave d;
+  const auto& [dir, path, original, words, saved, clean] = d;
 
   Tally tally;
   int killed = 0, leftovers = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/require.h"
 #include "dict/checker.h"
 #include "dict/dictionary.h"
 #include "dict/insert.h"
@@ -18,13 +19,6 @@
 namespace {
 
 using namespace lexidor;
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    fprintf(stderr, "broken: %s\n", what);
-    abort();
-  }
-}
 
 std::vector<std::string> UserWords(Engine& engine) {
   std::vector<std::string> words;

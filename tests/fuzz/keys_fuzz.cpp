@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/start_up.h"
+#include "tests/fuzz/require.h"
 #include "dict/checker.h"
 #include "dict/dictionary.h"
 #include "dict/insert.h"
@@ -29,13 +30,6 @@
 namespace {
 
 using namespace lexidor;
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    fprintf(stderr, "broken: %s\n", what);
-    abort();
-  }
-}
 
 void CheckList(const WordList& list) {
   int current = 0;

@@ -7,19 +7,13 @@
 #include <set>
 #include <string>
 
+#include "tests/fuzz/require.h"
 #include "lists/word_file.h"
 #include "lists/word_list.h"
 
 namespace {
 
 using namespace lexidor;
-
-void Require(bool condition, const char* what) {
-  if (!condition) {
-    fprintf(stderr, "broken: %s\n", what);
-    abort();
-  }
-}
 
 }  // namespace
 
