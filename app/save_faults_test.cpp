@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -348,12 +348,6 @@ TEST(SaveKills, LexidorDictSaveKilledAtRandomMoments) {
   tally.Print("lexidor-dict save killed at random moments");
   printf("%d of 200 kills landed before the program ended\n", killed);
 }
-
-}  // namespace
-}  // namespace lexidor
-
-namespace lexidor {
-namespace {
 
 // Another program changes the dictionary on disk right before the key
 // numbered `at` (from 1) is read.
