@@ -155,6 +155,21 @@ TEST(SaveFaults, EveryOperationFailsOnceAndForGood) {
   tally.Print("fault sweep of SafeSave");
 }
 
+// A whole run of the program on `keys` without faults: how many
+// operations it made, and the dictionary it left.
+struct CleanRun {
+  int64_t operations;
+  std::vector<uint8_t> dictionary, original;
+};
+template <typename Keys>
+CleanRun RunWithoutFaults(Keys keys) {
+  TestRun run;
+  FaultyFileSystem faulty(RealFileSystem(), {.targets = kFaultEverything});
+  keys(run);
+  run.Run(nullptr, faulty);
+  return {faulty.counts().targeted, run.Dictionary(), run.original};
+}
+
 TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
   const std::vector<std::string> kept = {"CAT", "DOG", "EMU", "OWL"};
   auto keys = [](TestRun& run) {
@@ -163,24 +178,12 @@ TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
     run.terminal.PushText("\rQY");      // past the message, then Quit
   };
   // The operations of start-up and shutdown alone, and of a whole run.
-  int64_t start_up = 0, whole = 0;
-  std::vector<uint8_t> saved;
-  {
-    TestRun run;
-    FaultyFileSystem faulty(RealFileSystem(), {.targets = kFaultEverything});
-    run.terminal.PushText("Q");
-    run.Run(nullptr, faulty);
-    start_up = faulty.counts().targeted;
-  }
-  {
-    TestRun run;
-    FaultyFileSystem faulty(RealFileSystem(), {.targets = kFaultEverything});
-    keys(run);
-    run.Run(nullptr, faulty);
-    whole = faulty.counts().targeted;
-    saved = run.Dictionary();
-    ASSERT_NE(saved, run.original);
-  }
+  const int64_t start_up =
+      RunWithoutFaults([](TestRun& run) { run.terminal.PushText("Q"); }).operations;
+  const CleanRun clean = RunWithoutFaults(keys);
+  const int64_t whole = clean.operations;
+  const std::vector<uint8_t>& saved = clean.dictionary;
+  ASSERT_NE(saved, clean.original);
   ASSERT_GT(whole, start_up);
 
   Tally tally;
@@ -269,17 +272,10 @@ TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
 }
 
 TEST(SaveKills, TheProgramKilledAtAnyOperationOfItsRun) {
-  int64_t whole = 0;
-  std::vector<uint8_t> saved;
   auto keys = [](TestRun& run) { run.terminal.PushText("AOWL\rSY"); };
-  {
-    TestRun run;
-    FaultyFileSystem faulty(RealFileSystem(), {.targets = kFaultEverything});
-    keys(run);
-    run.Run(nullptr, faulty);
-    whole = faulty.counts().targeted;
-    saved = run.Dictionary();
-  }
+  const CleanRun clean = RunWithoutFaults(keys);
+  const int64_t whole = clean.operations;
+  const std::vector<uint8_t>& saved = clean.dictionary;
   Tally tally;
   int killed = 0;
   for (int64_t k = 1; k <= whole + 1; ++k) {
