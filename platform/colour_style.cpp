@@ -49,6 +49,11 @@ void PairColours(ColourDepth depth, int pair, int* foreground, int* background) 
   *background = TerminalColour(pair / base);
 }
 
+// The swap of terminal and PC colour numbers is its own inverse.
+int PairOfColours(ColourDepth depth, int foreground, int background) {
+  return TerminalColour(background) * PairBase(depth) + TerminalColour(foreground);
+}
+
 CellStyle StyleForAttribute(uint8_t attribute, ColourDepth depth) {
   int text = attribute & 15;
   int background = (attribute >> 4) & 7;

@@ -35,6 +35,8 @@ struct CellStyle {
 // the colours it stands for; pairs run from 1 to PairCount(depth).
 int PairCount(ColourDepth depth);
 void PairColours(ColourDepth depth, int pair, int* foreground, int* background);
+// The pair that PairColours gives `foreground` and `background` for.
+int PairOfColours(ColourDepth depth, int foreground, int background);
 
 CellStyle StyleForAttribute(uint8_t attribute, ColourDepth depth);
 

@@ -57,6 +57,16 @@ TEST(ColourStyle, PairsStandForTheAttributesColours) {
   }
 }
 
+TEST(ColourStyle, PairsFoundByTheirColours) {
+  for (ColourDepth depth : {ColourDepth::kEight, ColourDepth::kSixteen}) {
+    for (int pair = 1; pair <= PairCount(depth); ++pair) {
+      int foreground = -1, background = -1;
+      PairColours(depth, pair, &foreground, &background);
+      EXPECT_EQ(PairOfColours(depth, foreground, background), pair);
+    }
+  }
+}
+
 TEST(ColourStyle, Styles) {
   struct Case {
     uint8_t attribute;

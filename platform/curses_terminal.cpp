@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/terminal_restore.h"
@@ -25,13 +26,17 @@ namespace {
 
 constexpr int kEscapeDelayMs = 25;
 
-attr_t CursesAttributes(const CellStyle& style) {
+attr_t CursesAttributes(const Rendition& style) {
   attr_t a = A_NORMAL;
   if (style.Bold) a |= A_BOLD;
   if (style.Blink) a |= A_BLINK;
   if (style.Reverse) a |= A_REVERSE;
+  if (style.LineDrawing) a |= A_ALTCHARSET;
   return a;
 }
+
+// The blanks around the 80 x 25 screen, and the size note's text.
+constexpr Cell kMargin = {' ', 0x07};
 
 }  // namespace
 
@@ -115,25 +120,34 @@ bool CursesTerminal::Begin(std::string* err) {
                   static_cast<short>(background));
       }
     }
-    // Everything around the 80 x 25 screen: blanks in light grey on black.
-    CellStyle margin = StyleForAttribute(0x07, depth_);
-    wbkgdset(stdscr, ' ' | CursesAttributes(margin) |
-                         static_cast<chtype>(COLOR_PAIR(margin.Pair)));
-    // Until curses has once been suspended and resumed it takes itself for
-    // a low-level terminfo program and flushes its output after every
-    // cursor move: a write per line drawn. Suspending it here makes the
-    // first refresh resume it, and from then on each refresh goes out in
-    // one write.
+    // Curses never places the cursor: ours stays where our frame left it.
+    leaveok(stdscr, TRUE);
+    strings_ = ReadTerminalStrings();
+    strings_.Utf8 = utf8_;
+    // Suspended at once, so that the first Begin resumes it as any later
+    // one does.
     endwin();
   }
-  // Every refresh after an endwin() restores the program's terminal modes
-  // and enters the alternate screen again.
   active_ = true;
   if (have_original) {
     ArmTerminalRestore(STDOUT_FILENO, original, LeaveFullScreenSequence());
   }
-  layout_lines_ = -1;
-  cursor_state_ = -1;
+  // The one refresh of curses' own: after an endwin() it restores the
+  // program's terminal modes and enters the alternate screen again. Its
+  // cursor is then hidden for good, so that it shows the cursor when it
+  // gives the terminal back (at End and when the process is stopped).
+  werase(stdscr);
+  wrefresh(stdscr);
+  curs_set(0);
+  // Where output is post-processed, a line feed is a new line: no good
+  // for moving straight down.
+  termios modes{};
+  if (strings_.DownOne == "\n" && (tcgetattr(STDOUT_FILENO, &modes) != 0 ||
+                                   ((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR)))) {
+    strings_.DownOne.clear();
+  }
+  picture_ = TerminalPicture();
+  picture_.CursorVisible = 0;
   Draw();
   return true;
 }
@@ -141,7 +155,9 @@ bool CursesTerminal::Begin(std::string* err) {
 void CursesTerminal::End() {
   if (!active_) return;
   DisarmTerminalRestore();
+  Send(AttributesToNormal(strings_, &picture_));
   endwin();
+  picture_ = TerminalPicture();
   active_ = false;
   for (const std::string& line : held_lines_) WriteLine(line);
   held_lines_.clear();
@@ -161,82 +177,116 @@ bool CursesTerminal::TooSmall() const {
 }
 
 void CursesTerminal::Draw() {
-  if (LINES != layout_lines_ || COLS != layout_columns_) {
-    // First drawing or a new size: everything is laid out afresh and the
-    // whole terminal repainted, since its contents are unknown after a
-    // resize or a return from the normal screen.
-    clearok(curscr, TRUE);
-    werase(stdscr);
-    layout_lines_ = LINES;
-    layout_columns_ = COLS;
-  }
-  bool show_cursor = false;
+  Frame frame = BlankFrame(LINES, COLS, CellFor(kMargin).Style);
   if (TooSmall()) {
-    DrawSizeNote();
+    ComposeSizeNote(&frame);
   } else {
-    int left = (COLS - kScreenColumns) / 2;
-    int top = (LINES - kScreenRows) / 2;
-    DrawScreen(left, top);
-    show_cursor = cursor_visible_ && cursor_column_ >= 1 &&
-                  cursor_column_ <= kScreenColumns && cursor_row_ >= 1 &&
-                  cursor_row_ <= kScreenRows;
-    if (show_cursor) wmove(stdscr, top + cursor_row_ - 1, left + cursor_column_ - 1);
+    ComposeScreen(&frame);
   }
-  // A hidden cursor may stay wherever the last change left it: no bytes
-  // are spent on moving it back.
-  leaveok(stdscr, show_cursor ? FALSE : TRUE);
-  int state = show_cursor ? 1 : 0;
-  if (state != cursor_state_) {
-    curs_set(state);
-    cursor_state_ = state;
-  }
-  wrefresh(stdscr);
+  HandToCurses(frame);
+  // Stopped and continued: curses has repainted the screen in its own way.
+  if (TakeTerminalContinued()) picture_ = TerminalPicture();
+  Send(DiffFrame(strings_, frame, &picture_));
 }
 
-void CursesTerminal::DrawScreen(int left, int top) {
+TerminalCell CursesTerminal::CellFor(const Cell& cell) const {
+  CellStyle style = StyleForAttribute(cell.Attribute, depth_);
+  TerminalCell out;
+  if (style.Pair != 0) {
+    PairColours(depth_, style.Pair, &out.Style.Foreground, &out.Style.Background);
+  }
+  out.Style.Bold = style.Bold;
+  out.Style.Blink = style.Blink;
+  out.Style.Reverse = style.Reverse;
+  if (style.Blank) {
+    out.Glyph = U' ';
+  } else if (utf8_) {
+    out.Glyph = Cp437ToUnicode(cell.Character);
+  } else if (char letter = Cp437LineDrawing(cell.Character); letter != 0) {
+    // The terminal's own character for it, or curses' ASCII stand-in.
+    chtype glyph = NCURSES_ACS(letter);
+    out.Glyph = static_cast<char32_t>(glyph & A_CHARTEXT);
+    out.Style.LineDrawing = (glyph & A_ALTCHARSET) != 0;
+  } else {
+    out.Glyph = static_cast<unsigned char>(Cp437ToAscii(cell.Character));
+  }
+  return out;
+}
+
+void CursesTerminal::ComposeScreen(Frame* frame) const {
+  int left = (frame->Columns - kScreenColumns) / 2;
+  int top = (frame->Lines - kScreenRows) / 2;
   for (int row = 1; row <= kScreenRows; ++row) {
-    if (utf8_) {
-      cchar_t line[kScreenColumns];
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = shown_.At(column, row);
-        CellStyle style = StyleForAttribute(cell.Attribute, depth_);
-        wchar_t text[2] = {
-            static_cast<wchar_t>(style.Blank ? U' ' : Cp437ToUnicode(cell.Character)),
-            L'\0'};
-        setcchar(&line[column - 1], text, CursesAttributes(style),
-                 static_cast<short>(style.Pair), nullptr);
-      }
-      mvwadd_wchnstr(stdscr, top + row - 1, left, line, kScreenColumns);
-    } else {
-      chtype line[kScreenColumns];
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = shown_.At(column, row);
-        CellStyle style = StyleForAttribute(cell.Attribute, depth_);
-        chtype glyph = ' ';
-        if (!style.Blank) {
-          char letter = Cp437LineDrawing(cell.Character);
-          glyph = letter != 0 ? NCURSES_ACS(letter)
-                              : static_cast<unsigned char>(Cp437ToAscii(cell.Character));
-        }
-        line[column - 1] = glyph | CursesAttributes(style) |
-                           static_cast<chtype>(COLOR_PAIR(style.Pair));
-      }
-      mvwaddchnstr(stdscr, top + row - 1, left, line, kScreenColumns);
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      frame->At(top + row - 1, left + column - 1) = CellFor(shown_.At(column, row));
     }
   }
+  frame->CursorVisible = cursor_visible_ && cursor_column_ >= 1 &&
+                         cursor_column_ <= kScreenColumns && cursor_row_ >= 1 &&
+                         cursor_row_ <= kScreenRows;
+  frame->CursorRow = top + cursor_row_ - 1;
+  frame->CursorColumn = left + cursor_column_ - 1;
 }
 
-void CursesTerminal::DrawSizeNote() {
+void CursesTerminal::ComposeSizeNote(Frame* frame) const {
   std::string lines[2] = {
       "Terminal too small: " + std::to_string(COLS) + " x " + std::to_string(LINES),
       "Please enlarge it to " + std::to_string(kScreenColumns) + " x " +
           std::to_string(kScreenRows)};
-  werase(stdscr);
-  int top = (LINES - 2) / 2;
+  int top = (frame->Lines - 2) / 2;
   for (int i = 0; i < 2; ++i) {
+    if (top + i < 0 || top + i >= frame->Lines) continue;
     int width = static_cast<int>(lines[i].size());
-    int left = width < COLS ? (COLS - width) / 2 : 0;
-    mvwaddnstr(stdscr, top + i, left, lines[i].c_str(), COLS - left);
+    int left = width < frame->Columns ? (frame->Columns - width) / 2 : 0;
+    for (int k = 0; k < width && left + k < frame->Columns; ++k) {
+      frame->At(top + i, left + k).Glyph = static_cast<unsigned char>(lines[i][k]);
+    }
+  }
+}
+
+// Curses keeps the frame as its idea of the screen, to repaint it after a
+// stop, and sends nothing now.
+void CursesTerminal::HandToCurses(const Frame& frame) {
+  for (int row = 0; row < frame.Lines; ++row) {
+    if (utf8_) {
+      std::vector<cchar_t> line(static_cast<size_t>(frame.Columns));
+      for (int column = 0; column < frame.Columns; ++column) {
+        const TerminalCell& cell = frame.At(row, column);
+        wchar_t text[2] = {static_cast<wchar_t>(cell.Glyph), L'\0'};
+        setcchar(&line[static_cast<size_t>(column)], text, CursesAttributes(cell.Style),
+                 static_cast<short>(CursesPair(cell.Style)), nullptr);
+      }
+      mvwadd_wchnstr(stdscr, row, 0, line.data(), frame.Columns);
+    } else {
+      std::vector<chtype> line(static_cast<size_t>(frame.Columns));
+      for (int column = 0; column < frame.Columns; ++column) {
+        const TerminalCell& cell = frame.At(row, column);
+        line[static_cast<size_t>(column)] =
+            static_cast<chtype>(cell.Glyph) | CursesAttributes(cell.Style) |
+            static_cast<chtype>(COLOR_PAIR(CursesPair(cell.Style)));
+      }
+      mvwaddchnstr(stdscr, row, 0, line.data(), frame.Columns);
+    }
+  }
+  wnoutrefresh(stdscr);
+}
+
+int CursesTerminal::CursesPair(const Rendition& style) const {
+  if (style.Foreground < 0) return 0;
+  return PairOfColours(depth_, style.Foreground, style.Background);
+}
+
+// The whole of a frame in one write call (more only when the terminal
+// takes part of it).
+void CursesTerminal::Send(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      return;
+    }
   }
 }
 

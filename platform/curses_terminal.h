@@ -2,11 +2,19 @@
 //
 // Begin takes the terminal over (alternate screen, raw mode with flow
 // control off, keypad decoding, a 25 ms Escape delay); End gives it back as
-// it was. Present hands the whole 80 x 25 screen to curses, which sends
-// only the cells that changed. A terminal larger than 80 x 25 shows the
-// screen centred; a smaller one shows a short note of the size needed and
-// drops keys until it is resized. Code page 437 characters go out as
-// Unicode in a UTF-8 locale, else as the line-drawing set or ASCII.
+// it was. Curses sets the terminal up, reads the keys and gives the
+// terminal back; the frames are our own (platform/frame_diff.h): each one
+// sends only the cells that changed, keeps the attributes and the cursor
+// where the last one left them, and goes out in one write. A terminal
+// larger than 80 x 25 shows the screen centred; a smaller one shows a
+// short note of the size needed and drops keys until it is resized. Code
+// page 437 characters go out as Unicode in a UTF-8 locale, else as the
+// line-drawing set or ASCII.
+//
+// Curses is handed each frame as well, without sending it, so that when
+// the process is stopped (SIGTSTP) and continued it repaints the right
+// screen; the next frame of ours then repaints all, the terminal's state
+// being unknown.
 //
 // For deaths by signal, Begin arms RestoreTerminalFromSignal()
 // (platform/terminal_restore.h), which the program's signal handlers call.
@@ -21,6 +29,7 @@
 #include <vector>
 
 #include "platform/colour_style.h"
+#include "platform/frame_diff.h"
 #include "platform/key_codes.h"
 #include "platform/terminal.h"
 #include "platform/terminfo.h"
@@ -54,8 +63,12 @@ class CursesTerminal : public Terminal {
  private:
   void Probe();
   void Draw();
-  void DrawScreen(int left, int top);
-  void DrawSizeNote();
+  TerminalCell CellFor(const Cell& cell) const;
+  void ComposeScreen(Frame* frame) const;
+  void ComposeSizeNote(Frame* frame) const;
+  void HandToCurses(const Frame& frame);
+  int CursesPair(const Rendition& style) const;
+  void Send(const std::string& bytes);
   bool TooSmall() const;
   bool FetchKey(bool wait);
   KeyCodes DecodeEscape();
@@ -75,11 +88,8 @@ class CursesTerminal : public Terminal {
   int cursor_row_ = 1;
   bool cursor_visible_ = false;
 
-  // The terminal size the last drawing was laid out for; -1 forces a
-  // fresh layout.
-  int layout_lines_ = -1;
-  int layout_columns_ = -1;
-  int cursor_state_ = -1;  // as last set with curs_set, -1 unknown
+  TerminalStrings strings_;
+  TerminalPicture picture_;  // what the terminal shows
 
   std::deque<uint8_t> pending_;  // key codes decoded, not yet read
   std::vector<std::string> held_lines_;

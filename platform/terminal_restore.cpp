@@ -19,9 +19,12 @@ struct RestoreRecord {
   termios modes{};
   char sequence[255] = {};
   size_t length = 0;
+  volatile std::sig_atomic_t continued = 0;
 };
 
 RestoreRecord record;
+
+void OnContinue(int) { record.continued = 1; }
 
 }  // namespace
 
@@ -34,9 +37,20 @@ void ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence)
   std::memcpy(record.sequence, sequence.data(), record.length);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   record.armed = 1;
+  struct sigaction action {};
+  action.sa_handler = OnContinue;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // a key read goes on waiting
+  sigaction(SIGCONT, &action, nullptr);
 }
 
 void DisarmTerminalRestore() { record.armed = 0; }
+
+bool TakeTerminalContinued() {
+  if (!record.continued) return false;
+  record.continued = 0;
+  return true;
+}
 
 void RestoreTerminalFromSignal() {
   if (!record.armed) return;

@@ -24,6 +24,13 @@ void ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence)
 // Nothing to restore any more: the terminal was given back normally.
 void DisarmTerminalRestore();
 
+// Whether the process was stopped and has continued since the terminal
+// restore was first armed or this was last asked. Curses gives the
+// terminal to the shell while the process is stopped and repaints it with
+// its own attributes when it continues, so what the terminal shows is then
+// unknown to anyone else. Arming starts the watch (a SIGCONT handler).
+bool TakeTerminalContinued();
+
 // Writes the recorded sequence and sets the recorded terminal modes, using
 // only write() and tcsetattr(), which are async-signal-safe. Runs at most
 // once per arming; does nothing when not armed.

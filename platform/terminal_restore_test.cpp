@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 namespace lexidor {
@@ -74,6 +75,19 @@ TEST(TerminalRestore, LongSequenceIsCut) {
   ArmTerminalRestore(pty.terminal, original, std::string(300, 'x'));
   RestoreTerminalFromSignal();
   EXPECT_EQ(pty.ReadThrough("END"), std::string(255, 'x') + "END");
+}
+
+TEST(TerminalRestore, NotesEachContinueOnce) {
+  Pty pty;
+  termios original;
+  ASSERT_EQ(tcgetattr(pty.terminal, &original), 0);
+  ArmTerminalRestore(pty.terminal, original, "SEQUENCE");
+  TakeTerminalContinued();
+  EXPECT_FALSE(TakeTerminalContinued());
+  ASSERT_EQ(raise(SIGCONT), 0);
+  EXPECT_TRUE(TakeTerminalContinued());
+  EXPECT_FALSE(TakeTerminalContinued());
+  DisarmTerminalRestore();
 }
 
 }  // namespace

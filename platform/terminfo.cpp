@@ -25,6 +25,12 @@ void AppendCapability(const char* name, std::string* out) {
   }
 }
 
+std::string Capability(const char* name) {
+  std::string value;
+  AppendCapability(name, &value);
+  return value;
+}
+
 }  // namespace
 
 bool ReadTerminalDescription(const char* term, TerminalDescription* description) {
@@ -48,6 +54,35 @@ std::string LeaveFullScreenSequence() {
     AppendCapability(name, &sequence);
   }
   return sequence;
+}
+
+TerminalStrings ReadTerminalStrings() {
+  TerminalStrings s;
+  s.CursorAddress = Capability("cup");
+  s.Right = Capability("cuf");
+  s.Left = Capability("cub");
+  s.Down = Capability("cud");
+  s.Up = Capability("cuu");
+  s.RightOne = Capability("cuf1");
+  s.LeftOne = Capability("cub1");
+  s.DownOne = Capability("cud1");
+  s.UpOne = Capability("cuu1");
+  s.CarriageReturn = Capability("cr");
+  s.Clear = Capability("clear");
+  s.AttributesOff = Capability("sgr0");
+  s.DefaultColours = Capability("op");
+  s.Foreground = Capability("setaf");
+  s.Background = Capability("setab");
+  s.Bold = Capability("bold");
+  s.Blink = Capability("blink");
+  s.Reverse = Capability("rev");
+  s.LineDrawingOn = Capability("smacs");
+  s.LineDrawingOff = Capability("rmacs");
+  s.CursorHidden = Capability("civis");
+  s.CursorShown = Capability("cnorm");
+  s.AutoMargin = tigetflag("am") > 0;
+  s.WrapDeferred = tigetflag("xenl") > 0;
+  return s;
 }
 
 }  // namespace lexidor

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/frame_diff.h"
+
 namespace lexidor {
 
 // What a terminal type can do, as far as a full screen is concerned.
@@ -21,5 +23,9 @@ bool ReadTerminalDescription(const char* term, TerminalDescription* description)
 // curses drives now: attributes off, cursor shown, keypad back to normal,
 // alternate screen left. Padding delays are left out.
 std::string LeaveFullScreenSequence();
+
+// The capability strings our own frames are made of, of the terminal that
+// curses drives now; padding delays are left out. Utf8 is left false.
+TerminalStrings ReadTerminalStrings();
 
 }  // namespace lexidor
