@@ -122,6 +122,7 @@ bool CursesTerminal::Begin(std::string* err) {
     }
     // Curses never places the cursor: ours stays where our frame left it.
     leaveok(stdscr, TRUE);
+    WatchTerminalStops();
     strings_ = ReadTerminalStrings();
     strings_.Utf8 = utf8_;
     // Suspended at once, so that the first Begin resumes it as any later
@@ -184,8 +185,8 @@ void CursesTerminal::Draw() {
     ComposeScreen(&frame);
   }
   HandToCurses(frame);
-  // Stopped and continued: curses has repainted the screen in its own way.
-  if (TakeTerminalContinued()) picture_ = TerminalPicture();
+  // Stopped and gone on: curses has repainted the screen in its own way.
+  if (TakeTerminalStopped()) picture_ = TerminalPicture();
   Send(DiffFrame(strings_, frame, &picture_));
 }
 
@@ -348,7 +349,12 @@ bool InputGone() {
 uint8_t CursesTerminal::ReadKeyCode() {
   if (!active_) return 0;
   while (pending_.empty()) {
-    if (FetchKey(true) || errno == EINTR || !InputGone()) continue;
+    if (FetchKey(true)) continue;
+    if (errno == EINTR) {
+      Draw();  // after a stop, the repaint that shows the cursor again
+      continue;
+    }
+    if (!InputGone()) continue;
     // End as a hangup does, rather than wait for ever on a terminal that
     // is not there; should the signal be ignored, end all the same.
     std::raise(SIGHUP);

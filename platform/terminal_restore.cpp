@@ -19,12 +19,18 @@ struct RestoreRecord {
   termios modes{};
   char sequence[255] = {};
   size_t length = 0;
-  volatile std::sig_atomic_t continued = 0;
+  volatile std::sig_atomic_t stopped = 0;
 };
 
 RestoreRecord record;
 
-void OnContinue(int) { record.continued = 1; }
+// The handler that WatchTerminalStops wrapped.
+struct sigaction wrapped_stop {};
+
+void OnStop(int signal) {
+  wrapped_stop.sa_handler(signal);
+  record.stopped = 1;
+}
 
 }  // namespace
 
@@ -37,18 +43,25 @@ void ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence)
   std::memcpy(record.sequence, sequence.data(), record.length);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   record.armed = 1;
-  struct sigaction action {};
-  action.sa_handler = OnContinue;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;  // a key read goes on waiting
-  sigaction(SIGCONT, &action, nullptr);
 }
 
 void DisarmTerminalRestore() { record.armed = 0; }
 
-bool TakeTerminalContinued() {
-  if (!record.continued) return false;
-  record.continued = 0;
+void WatchTerminalStops() {
+  struct sigaction now {};
+  if (sigaction(SIGTSTP, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 ||
+      now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN || now.sa_handler == OnStop) {
+    return;
+  }
+  wrapped_stop = now;
+  now.sa_handler = OnStop;
+  now.sa_flags &= ~SA_RESTART;
+  sigaction(SIGTSTP, &now, nullptr);
+}
+
+bool TakeTerminalStopped() {
+  if (!record.stopped) return false;
+  record.stopped = 0;
   return true;
 }
 

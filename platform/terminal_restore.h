@@ -24,12 +24,14 @@ void ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence)
 // Nothing to restore any more: the terminal was given back normally.
 void DisarmTerminalRestore();
 
-// Whether the process was stopped and has continued since the terminal
-// restore was first armed or this was last asked. Curses gives the
-// terminal to the shell while the process is stopped and repaints it with
-// its own attributes when it continues, so what the terminal shows is then
-// unknown to anyone else. Arming starts the watch (a SIGCONT handler).
-bool TakeTerminalContinued();
+// Curses' handler for SIGTSTP gives the terminal to the shell, stops the
+// process, and when it goes on enters the full screen again and repaints it
+// in its own way; what the terminal shows is then unknown to anyone else.
+// WatchTerminalStops wraps the handler installed now, if any, so that
+// TakeTerminalStopped tells whether it ran since last asked. The wrapper
+// interrupts a waiting key read, so that the program can repaint at once.
+void WatchTerminalStops();
+bool TakeTerminalStopped();
 
 // Writes the recorded sequence and sets the recorded terminal modes, using
 // only write() and tcsetattr(), which are async-signal-safe. Runs at most

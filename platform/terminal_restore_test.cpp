@@ -77,17 +77,22 @@ TEST(TerminalRestore, LongSequenceIsCut) {
   EXPECT_EQ(pty.ReadThrough("END"), std::string(255, 'x') + "END");
 }
 
-TEST(TerminalRestore, NotesEachContinueOnce) {
-  Pty pty;
-  termios original;
-  ASSERT_EQ(tcgetattr(pty.terminal, &original), 0);
-  ArmTerminalRestore(pty.terminal, original, "SEQUENCE");
-  TakeTerminalContinued();
-  EXPECT_FALSE(TakeTerminalContinued());
-  ASSERT_EQ(raise(SIGCONT), 0);
-  EXPECT_TRUE(TakeTerminalContinued());
-  EXPECT_FALSE(TakeTerminalContinued());
-  DisarmTerminalRestore();
+volatile std::sig_atomic_t stops_handled = 0;
+
+TEST(TerminalRestore, NotesEachRunOfTheStopHandler) {
+  struct sigaction handler {}, before {};
+  handler.sa_handler = [](int) { stops_handled = stops_handled + 1; };
+  sigemptyset(&handler.sa_mask);
+  ASSERT_EQ(sigaction(SIGTSTP, &handler, &before), 0);
+  WatchTerminalStops();
+  WatchTerminalStops();  // wrapped once only
+  TakeTerminalStopped();
+  EXPECT_FALSE(TakeTerminalStopped());
+  ASSERT_EQ(raise(SIGTSTP), 0);
+  EXPECT_EQ(stops_handled, 1);
+  EXPECT_TRUE(TakeTerminalStopped());
+  EXPECT_FALSE(TakeTerminalStopped());
+  sigaction(SIGTSTP, &before, nullptr);
 }
 
 }  // namespace
