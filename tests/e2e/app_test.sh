@@ -93,6 +93,31 @@ expect_exit 0
 [ "$(cat "$work/out.txt")" = $'IBIS\r' ] || fail "out.txt holds: $(od -c "$work/out.txt")"
 [ "$(user_words "$work/TAVIN.DIC")" = "IBIS " ] || fail "saved: $(user_words "$work/TAVIN.DIC")"
 
+echo "# a full panel after many keys shows what a repaint shows"
+many="$E2E_DIR/many"
+make_dictionary "$many"
+# Sixty words whose letters stand for the digits of 100 to 159.
+awk 'BEGIN { for (i = 100; i < 160; i++) { w = ""; n = i
+       while (n > 0) { w = sprintf("%c", 97 + n % 10) w; n = int(n / 10) }
+       printf "%sword\r\n", w } }' > "$many/words.txt"
+start_lexidor "$many"
+press L; wait_for "File to add:"; press words.txt Enter
+wait_for "BAAWORD"
+for key in Down Down Down NPage Down Down Up NPage Down End Up Up Home Down NPage; do
+  press "$key"
+done
+expect_same_as_repaint
+press A; wait_for "Word to add:"
+press ocelot BSpace BSpace
+wait_row 11 "║   ocel  "
+expect_same_as_repaint
+press Enter
+wait_row 11 '║  *║  *║$'
+press Right Down Left Down Down
+expect_same_as_repaint
+press Q; wait_for "Abandon changes?"; press Y
+expect_exit 0
+
 echo "# the saved words come back; Quit without changes asks nothing"
 start_lexidor "$work"
 wait_row 13 '^ ║ IBIS '

@@ -91,6 +91,32 @@ wait_input_read() {
   done
 }
 
+# expect_same_as_repaint: the pane, colours included, shows exactly what a
+# repaint of the whole screen shows, that is the frames sent one after the
+# other left nothing wrong behind. The program repaints on a resize to two
+# columns more (its screen one column further right), and again on the way
+# back.
+expect_same_as_repaint() {
+  local before text width height deadline=$((SECONDS + E2E_TIMEOUT))
+  before=$(screen_text -e)
+  text=$(screen_text)
+  width=$(pane_format '#{pane_width}')
+  height=$(pane_format '#{pane_height}')
+  tmux_ resize-window -t e2e -x $((width + 2)) -y "$height"
+  until [ "$(screen_text)" != "$text" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no repaint after a resize"
+    sleep 0.05
+  done
+  tmux_ resize-window -t e2e -x "$width" -y "$height"
+  until [ "$(screen_text -e)" = "$before" ]; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      diff <(echo "$before") <(screen_text -e) | cat -v >&2
+      fail "the frames left the screen otherwise than a repaint"
+    fi
+    sleep 0.05
+  done
+}
+
 # screen_line N: the text of row N (from 1).
 screen_line() { screen_text | sed -n "${1}p"; }
 

@@ -74,9 +74,22 @@ press é "130"
 expect_line 3 '^ ║ 27 '
 expect_line 12 '^ ║ 130 '
 
+expect_same_as_repaint
+
 echo "# the hardware cursor"
 press c "99"
 wait_for_format '#{cursor_flag} #{cursor_x} #{cursor_y}' "1 29 11"
+
+echo "# a stop (SIGTSTP) gives the screen and the cursor back; keys go on"
+# The pane's shell has no job control: the process is not stopped, but
+# curses gives the terminal away and takes it back all the same.
+shell=$(pane_format '#{pane_pid}')
+pid=$(pgrep -P "$shell" -x lexidor-keydemo) || fail "no demo process"
+kill -TSTP "$pid"
+wait_for_format '#{alternate_on} #{cursor_flag} #{cursor_x} #{cursor_y}' "1 1 29 11"
+press y "121"
+press F1 "0 59"
+expect_same_as_repaint
 press c "99"
 wait_for_format '#{cursor_flag}' 0
 
