@@ -110,8 +110,9 @@ bool CursesTerminal::Begin(std::string* err) {
     set_escdelay(kEscapeDelayMs);
     if (depth_ != ColourDepth::kNone) {
       start_color();
-      // No cell is drawn in pair 0; letting it be the terminal's default
-      // colours only shortens the reset curses sends after each refresh.
+      // No cell is drawn in pair 0: it may as well be the terminal's
+      // default colours, which curses then need not put back when it
+      // gives the terminal back.
       use_default_colors();
       for (int pair = 1; pair <= PairCount(depth_); ++pair) {
         int foreground, background;
@@ -122,9 +123,10 @@ bool CursesTerminal::Begin(std::string* err) {
     }
     // Curses never places the cursor: ours stays where our frame left it.
     leaveok(stdscr, TRUE);
-    WatchTerminalStops();
     strings_ = ReadTerminalStrings();
     strings_.Utf8 = utf8_;
+    TerminalPicture unknown;
+    WatchTerminalStops(STDOUT_FILENO, AttributesToNormal(strings_, &unknown));
     // Suspended at once, so that the first Begin resumes it as any later
     // one does.
     endwin();

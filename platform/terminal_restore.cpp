@@ -24,11 +24,34 @@ struct RestoreRecord {
 
 RestoreRecord record;
 
-// The handler that WatchTerminalStops wrapped.
-struct sigaction wrapped_stop {};
+// What WatchTerminalStops set up.
+struct StopRecord {
+  struct sigaction wrapped {};
+  int fd = -1;
+  char attributes_off[63] = {};
+  size_t length = 0;
+};
+
+StopRecord stop;
+
+// Writes all of `length` bytes unless the terminal fails; async-signal-safe.
+void WriteAll(int fd, const char* bytes, size_t length) {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = write(fd, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+}
 
 void OnStop(int signal) {
-  wrapped_stop.sa_handler(signal);
+  int saved_errno = errno;
+  WriteAll(stop.fd, stop.attributes_off, stop.length);
+  errno = saved_errno;
+  stop.wrapped.sa_handler(signal);
   record.stopped = 1;
 }
 
@@ -47,13 +70,16 @@ void ArmTerminalRestore(int fd, const termios& modes, std::string_view sequence)
 
 void DisarmTerminalRestore() { record.armed = 0; }
 
-void WatchTerminalStops() {
+void WatchTerminalStops(int fd, std::string_view attributes_off) {
   struct sigaction now {};
   if (sigaction(SIGTSTP, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0 ||
       now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN || now.sa_handler == OnStop) {
     return;
   }
-  wrapped_stop = now;
+  stop.wrapped = now;
+  stop.fd = fd;
+  stop.length = std::min(attributes_off.size(), sizeof stop.attributes_off);
+  std::memcpy(stop.attributes_off, attributes_off.data(), stop.length);
   now.sa_handler = OnStop;
   now.sa_flags &= ~SA_RESTART;
   sigaction(SIGTSTP, &now, nullptr);
@@ -70,15 +96,7 @@ void RestoreTerminalFromSignal() {
   record.armed = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   int saved_errno = errno;  // the interrupted code may be about to read it
-  size_t done = 0;
-  while (done < record.length) {
-    ssize_t n = write(record.fd, record.sequence + done, record.length - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
+  WriteAll(record.fd, record.sequence, record.length);
   tcsetattr(record.fd, TCSANOW, &record.modes);
   errno = saved_errno;
 }

@@ -27,10 +27,13 @@ void DisarmTerminalRestore();
 // Curses' handler for SIGTSTP gives the terminal to the shell, stops the
 // process, and when it goes on enters the full screen again and repaints it
 // in its own way; what the terminal shows is then unknown to anyone else.
-// WatchTerminalStops wraps the handler installed now, if any, so that
-// TakeTerminalStopped tells whether it ran since last asked. The wrapper
-// interrupts a waiting key read, so that the program can repaint at once.
-void WatchTerminalStops();
+// WatchTerminalStops wraps the handler installed now, if any: the wrapper
+// first writes `attributes_off` to `fd` (curses does not know the
+// attributes our frames leave), and TakeTerminalStopped then tells
+// whether it ran since last asked. The wrapper interrupts a waiting key
+// read, so that the program can repaint at once. A sequence longer than
+// 63 bytes is cut.
+void WatchTerminalStops(int fd, std::string_view attributes_off);
 bool TakeTerminalStopped();
 
 // Writes the recorded sequence and sets the recorded terminal modes, using

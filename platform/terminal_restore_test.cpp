@@ -80,18 +80,20 @@ TEST(TerminalRestore, LongSequenceIsCut) {
 volatile std::sig_atomic_t stops_handled = 0;
 
 TEST(TerminalRestore, NotesEachRunOfTheStopHandler) {
+  Pty pty;
   struct sigaction handler {}, before {};
   handler.sa_handler = [](int) { stops_handled = stops_handled + 1; };
   sigemptyset(&handler.sa_mask);
   ASSERT_EQ(sigaction(SIGTSTP, &handler, &before), 0);
-  WatchTerminalStops();
-  WatchTerminalStops();  // wrapped once only
+  WatchTerminalStops(pty.terminal, "OFF");
+  WatchTerminalStops(pty.terminal, "AGAIN");  // wrapped once only
   TakeTerminalStopped();
   EXPECT_FALSE(TakeTerminalStopped());
   ASSERT_EQ(raise(SIGTSTP), 0);
   EXPECT_EQ(stops_handled, 1);
   EXPECT_TRUE(TakeTerminalStopped());
   EXPECT_FALSE(TakeTerminalStopped());
+  EXPECT_EQ(pty.ReadThrough("END"), "OFFEND");
   sigaction(SIGTSTP, &before, nullptr);
 }
 

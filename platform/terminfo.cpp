@@ -50,7 +50,7 @@ bool ReadTerminalDescription(const char* term, TerminalDescription* description)
 
 std::string LeaveFullScreenSequence() {
   std::string sequence;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+  for (const char* name : {"op", "sgr0", "cnorm", "rmkx", "rmcup"}) {
     AppendCapability(name, &sequence);
   }
   return sequence;

@@ -20,8 +20,8 @@ struct TerminalDescription {
 bool ReadTerminalDescription(const char* term, TerminalDescription* description);
 
 // The escape sequence that ends the full-screen mode of the terminal that
-// curses drives now: attributes off, cursor shown, keypad back to normal,
-// alternate screen left. Padding delays are left out.
+// curses drives now: colours and attributes off, cursor shown, keypad back
+// to normal, alternate screen left. Padding delays are left out.
 std::string LeaveFullScreenSequence();
 
 // The capability strings our own frames are made of, of the terminal that
