@@ -143,6 +143,23 @@ void WriteCell(const TerminalStrings& s, const TerminalCell& cell, TerminalPictu
   }
 }
 
+// Where writing the last column wraps at once, writing the last cell of
+// the screen would scroll it up. The cell goes in one column to its left
+// instead and is pushed into place by inserting the cell there before it;
+// without a way to insert, the last cell stays as it is.
+void WriteLastCell(const TerminalStrings& s, const Frame& next, TerminalPicture* picture,
+                   std::string* out) {
+  std::string insert = s.InsertOne.empty() ? Expand(s.Insert, 1) : s.InsertOne;
+  int row = next.Lines - 1, column = next.Columns - 2;
+  if (insert.empty() || column < 0) return;
+  MoveTo(s, next, row, column, picture, out);
+  WriteCell(s, next.At(row, column + 1), picture, out);
+  MoveTo(s, next, row, column, picture, out);
+  *out += insert;
+  WriteCell(s, next.At(row, column), picture, out);
+  picture->Shown.At(row, column + 1) = next.At(row, column + 1);
+}
+
 // A cleared screen: blanks in the terminal's own colours, the cursor home.
 // Without a way to clear, every cell counts as unknown.
 void Repaint(const TerminalStrings& s, const Frame& next, TerminalPicture* picture,
@@ -182,9 +199,8 @@ std::string DiffFrame(const TerminalStrings& s, const Frame& next, TerminalPictu
     for (int column = 0; column < next.Columns; ++column) {
       const TerminalCell& cell = next.At(row, column);
       if (cell == picture->Shown.At(row, column)) continue;
-      // Where the last column wraps at once, the last cell would scroll
-      // the whole screen up: it stays as it is.
       if (row == last_row && column == last_column && s.AutoMargin && !s.WrapDeferred) {
+        WriteLastCell(s, next, picture, &out);
         continue;
       }
       MoveTo(s, next, row, column, picture, &out);

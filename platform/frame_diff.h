@@ -70,6 +70,7 @@ struct TerminalStrings {
   std::string Bold, Blink, Reverse;    // bold, blink, rev
   std::string LineDrawingOn, LineDrawingOff;  // smacs, rmacs
   std::string CursorHidden, CursorShown;      // civis, cnorm
+  std::string InsertOne, Insert;              // ich1, ich: a blank at the cursor
   bool AutoMargin = false;     // am: writing the last column wraps
   bool WrapDeferred = false;   // xenl: ... not before the next character
   bool Utf8 = false;           // glyphs go out as UTF-8

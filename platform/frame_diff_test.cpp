@@ -124,10 +124,18 @@ TEST(FrameDiff, TheLastColumnLeavesTheCursorWhereTheTerminalPutsIt) {
   TerminalPicture picture = Showing(before, 0, 9, kGrey);
   EXPECT_EQ(DiffFrame(Xterm(), next, &picture), "a\x1b[2;1Hb\n\x1b[8Cc");
   EXPECT_EQ(picture.Row, -1);
-  // The wrap at once: the next row's start, and the last cell of the screen
-  // is left alone, as writing it would scroll.
+  // The wrap at once: the next row's start. Writing the last cell of the
+  // screen would scroll: it goes in to its left, and the cell there is
+  // inserted before it; without insertion it is left alone.
   TerminalStrings wraps = Xterm();
   wraps.WrapDeferred = false;
+  wraps.Insert = "\x1b[%p1%d@";
+  picture = Showing(before, 0, 9, kGrey);
+  EXPECT_EQ(DiffFrame(wraps, next, &picture), "ab\n\x1b[7Cc\b\x1b[1@ ");
+  EXPECT_EQ(picture.Shown.Cells, next.Cells);
+  EXPECT_EQ(picture.Row, 2);
+  EXPECT_EQ(picture.Column, 9);
+  wraps.Insert.clear();
   picture = Showing(before, 0, 9, kGrey);
   EXPECT_EQ(DiffFrame(wraps, next, &picture), "ab");
   EXPECT_EQ(picture.Shown.At(2, 9).Glyph, U' ');

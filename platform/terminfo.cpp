@@ -80,6 +80,8 @@ TerminalStrings ReadTerminalStrings() {
   s.LineDrawingOff = Capability("rmacs");
   s.CursorHidden = Capability("civis");
   s.CursorShown = Capability("cnorm");
+  s.InsertOne = Capability("ich1");
+  s.Insert = Capability("ich");
   s.AutoMargin = tigetflag("am") > 0;
   s.WrapDeferred = tigetflag("xenl") > 0;
   return s;
