@@ -248,7 +248,9 @@ void CursesTerminal::ComposeSizeNote(Frame* frame) const {
 }
 
 // Curses keeps the frame as its idea of the screen, to repaint it after a
-// stop, and sends nothing now.
+// stop, and sends nothing now. The window is left untouched, so the
+// refresh that a key read makes of a touched window never comes: nothing
+// but our frames reaches the terminal while the full screen is up.
 void CursesTerminal::HandToCurses(const Frame& frame) {
   for (int row = 0; row < frame.Lines; ++row) {
     if (utf8_) {
