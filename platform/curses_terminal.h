@@ -13,8 +13,8 @@
 //
 // Curses is handed each frame as well, without sending it, so that when
 // the process is stopped (SIGTSTP) and continued it repaints the right
-// screen; the next frame of ours then repaints all, the terminal's state
-// being unknown.
+// screen. The key read it interrupts then draws a frame of ours at once,
+// which repaints all, the terminal's state being unknown.
 //
 // For deaths by signal, Begin arms RestoreTerminalFromSignal()
 // (platform/terminal_restore.h), which the program's signal handlers call.

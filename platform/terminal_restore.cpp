@@ -19,7 +19,6 @@ struct RestoreRecord {
   termios modes{};
   char sequence[255] = {};
   size_t length = 0;
-  volatile std::sig_atomic_t stopped = 0;
 };
 
 RestoreRecord record;
@@ -30,6 +29,7 @@ struct StopRecord {
   int fd = -1;
   char attributes_off[63] = {};
   size_t length = 0;
+  volatile std::sig_atomic_t stopped = 0;
 };
 
 StopRecord stop;
@@ -52,7 +52,7 @@ void OnStop(int signal) {
   WriteAll(stop.fd, stop.attributes_off, stop.length);
   errno = saved_errno;
   stop.wrapped.sa_handler(signal);
-  record.stopped = 1;
+  stop.stopped = 1;
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ void WatchTerminalStops(int fd, std::string_view attributes_off) {
 }
 
 bool TakeTerminalStopped() {
-  if (!record.stopped) return false;
-  record.stopped = 0;
+  if (!stop.stopped) return false;
+  stop.stopped = 0;
   return true;
 }
 
