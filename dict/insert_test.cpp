@@ -8,6 +8,7 @@
 #include <set>
 
 #include "dict/lookup.h"
+#include "dict/sha256_text.h"
 #include "dict/test_fixture.h"
 #include "dict/trie_text.h"
 #include "dict/user_words.h"
@@ -144,6 +145,64 @@ TEST(InsertUserWord, BothRenumberingsAgreeForAscendingWords) {
     if (c.cheap) {
       EXPECT_LT(subtree.counting.counts().reads, whole.counting.counts().reads) << seed;
     }
+  }
+}
+
+// Thousands of words in several orders, over the full alphabet and over a
+// small one whose words share long beginnings, pinned byte for byte: every
+// user section, every shift in front of a run and every renumbering must
+// come out exactly as the format's insertion lays them out. The halves go
+// in with a close and an open between them, so the second half also fills
+// user sections made before the open.
+TEST(InsertUserWord, ManyWordsInEveryOrderKeepTheirBytes) {
+  std::vector<std::string> ascending = RandomWords(21, 2000, "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-");
+  for (const std::string& word : RandomWords(22, 1500)) ascending.push_back(word);
+  std::sort(ascending.begin(), ascending.end());
+  ascending.erase(std::unique(ascending.begin(), ascending.end()), ascending.end());
+  std::vector<std::string> descending(ascending.rbegin(), ascending.rend());
+  // Fisher-Yates by hand: std::shuffle's order is the library's own.
+  std::vector<std::string> shuffled = ascending;
+  std::mt19937 random(23);
+  for (size_t i = shuffled.size() - 1; i > 0; --i)
+    std::swap(shuffled[i], shuffled[random() % (i + 1)]);
+
+  constexpr char kAscending[] = "3179fe7b59ddb75ebc2ea27200378294b0309b65f34cc2cdc76b2225346fd0c9";
+  constexpr char kDescending[] = "1b15b52447ddc9cd93a8675b96302ff4d6c776e0deaea1b38c9ea60b428d24c2";
+  constexpr char kShuffled[] = "e230b30892ac138d8fc70a22d74c5fe638e403081e54463a8cc96e441baac059";
+  struct Case {
+    const char* name;
+    const std::vector<std::string>* words;
+    bool subtree;
+    bool cache;
+    bool reset_between;  // RemoveUserWords after the first half, as a Save does
+    const char* sha256;
+  } cases[] = {
+      {"ascending, cheap walk", &ascending, true, false, false, kAscending},
+      {"ascending, whole section", &ascending, false, false, false, kAscending},
+      {"descending", &descending, true, false, false, kDescending},
+      {"shuffled", &shuffled, true, false, false, kShuffled},
+      {"shuffled, cache", &shuffled, false, true, false, kShuffled},
+      // The reset leaves the main stock alone, so the result is the first.
+      {"shuffled, then reset and ascending", &shuffled, true, false, true, kAscending},
+  };
+  for (const Case& c : cases) {
+    OpenTestDictionary dict(MainImage(), c.cache);
+    const std::vector<std::string>& words = *c.words;
+    size_t half = words.size() / 2;
+    for (size_t i = 0; i < half; ++i) InsertUserWord(dict.engine, words[i], c.subtree);
+    FlushAndClose(dict.engine);
+    ASSERT_TRUE(OpenDictionary(dict.engine, "D")) << c.name;
+    if (c.reset_between) {
+      RemoveUserWords(dict.engine);
+      for (const std::string& word : ascending) InsertUserWord(dict.engine, word, c.subtree);
+    } else {
+      for (size_t i = half; i < words.size(); ++i)
+        InsertUserWord(dict.engine, words[i], c.subtree);
+    }
+    EXPECT_GT(dict.engine.SectionList.size(), 10u) << c.name;
+    FlushAndClose(dict.engine);
+    EXPECT_FALSE(dict.engine.IoFailed) << c.name;
+    EXPECT_EQ(Sha256Text(dict.bytes()), c.sha256) << c.name;
   }
 }
 
