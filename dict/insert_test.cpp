@@ -143,7 +143,8 @@ TEST(InsertUserWord, BothRenumberingsAgreeForAscendingWords) {
     // More than one section filled, and the cheap walk ran where it can.
     EXPECT_GT(subtree.engine().SectionList.size(), 2u);
     if (c.cheap) {
-      EXPECT_LT(subtree.counting.counts().reads, whole.counting.counts().reads) << seed;
+      for (const Section& section : subtree.engine().SectionList)
+        EXPECT_TRUE(section.Header.MainFlag != 0 || section.AscendingSinceCreated) << seed;
     }
   }
 }
@@ -270,9 +271,10 @@ TEST(InsertUserWord, FirstWordGoesInFrontOfThePlaceholder) {
 }
 
 // The writes of the worked example, as node indices of the user section
-// ("H" its header): moves from the top down, the zero node, the renumbered
-// nodes in walk order, then the new letter and its chain; an extended node
-// is written only once the chain behind it is complete.
+// ("H" its header) where they begin: the moves, the zero node and the
+// renumbered nodes in one write from the first node that changed, then the
+// new letter and its chain; an extended node is written only once the chain
+// behind it is complete.
 TEST(InsertUserWord, OrderOfNodeWrites) {
   std::string creation = "H";
   for (int i = 1; i <= 500; ++i) creation += " " + std::to_string(i);
@@ -280,10 +282,10 @@ TEST(InsertUserWord, OrderOfNodeWrites) {
     const char* word;
     std::string writes;
   } steps[] = {
-      {"BAT", creation + " 2 1 1 3 4 4"},
+      {"BAT", creation + " 1 1 3 4 4"},
       {"BATS", "5 5 4 5"},
-      {"BOT", "6 5 4 3 4 5 3 7 7"},
-      {"DOG", "8 7 6 5 4 3 2 1 2 4 5 6 1 9 10 10"},
+      {"BOT", "3 3 7 7"},
+      {"DOG", "1 1 9 10 10"},
       {"BA", "5"},
   };
   Counted c(MainImage());

@@ -13,16 +13,12 @@ namespace lexidor {
 
 // Frees slot p (1 <= p <= UsedCount + 1) and adds 1 to UsedCount; the caller
 // guarantees UsedCount + 1 <= Capacity. When p <= UsedCount, slot p is left
-// all-zero (letter A, no flags, no children). SubtreeRenumber picks
-// RenumberSubtree, which is correct only when every word since the section
-// was created came in ascending byte order; otherwise RenumberSection runs.
+// all-zero (letter A, no flags, no children), and the used area is read in
+// one read and written back, from its first changed node, in one write.
+// SubtreeRenumber renumbers only the run that receives the new node and the
+// runs below it, which is correct only when every word since the section was
+// created came in ascending byte order; otherwise every used node is looked
+// at.
 void MakeRoom(Engine& engine, Section& section, NodeIndex p, bool SubtreeRenumber);
-
-// Every used node whose Child is greater than p gets Child + 1.
-void RenumberSection(Engine& engine, const Section& section, NodeIndex p);
-
-// The same, for the run that starts at r and the runs below it.
-void RenumberSubtree(Engine& engine, const Section& section, NodeIndex r,
-                     NodeIndex p);
 
 }  // namespace lexidor

@@ -46,35 +46,26 @@ TEST(MakeRoom, MovesRenumbersAndLeavesAZeroNode) {
   struct Case {
     NodeIndex p;
     std::vector<std::string> nodes;
-    int64_t writes;  // moves, the zero node, and only the changed children
+    NodeIndex first_written;  // the one write goes from here to the new last node
   } cases[] = {
       // Every node moves and every child index grows.
-      {1, {"A 0", "B 4", "A LE 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0"}, 12},
+      {1, {"A 0", "B 4", "A LE 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0"}, 1},
       // Node 1's child equals p: it keeps the index, which names the new node.
-      {3, {"B 3", "A LE 0", "A 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0"}, 9},
+      {3, {"B 3", "A LE 0", "A 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0"}, 3},
   };
   for (const Case& c : cases) {
     for (bool subtree : {false, true}) {
       Fixture f;
+      f.counting.RecordWriteOffsets();
       MakeRoom(f.engine(), f.section(), c.p, subtree);
       EXPECT_EQ(f.section().Header.UsedCount, 8);
-      EXPECT_EQ(f.counting.counts().writes, c.writes) << c.p << subtree;
+      // One read of the used area and one write, however many nodes move.
+      EXPECT_EQ(f.counting.counts().reads, 1) << c.p << subtree;
+      ASSERT_EQ(f.counting.WriteOffsets().size(), 1u) << c.p << subtree;
+      EXPECT_EQ(f.counting.WriteOffsets()[0], NodeOffset(f.section(), c.first_written));
       EXPECT_EQ(UsedNodes(f.engine(), f.section()), c.nodes) << c.p << subtree;
     }
   }
-}
-
-TEST(MakeRoom, SubtreeRenumberReadsOnlyTheReceivingRunAndBelow) {
-  int64_t reads[2];
-  for (bool subtree : {false, true}) {
-    Fixture f;
-    MakeRoom(f.engine(), f.section(), 3, subtree);
-    reads[subtree] = f.counting.counts().reads;
-  }
-  // Both read the five moved nodes and node 2, the end of the run before;
-  // the section scan reads all seven old slots, the walk the six from 3 on.
-  EXPECT_EQ(reads[false], 5 + 1 + 7);
-  EXPECT_EQ(reads[true], 5 + 1 + 6);
 }
 
 }  // namespace

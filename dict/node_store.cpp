@@ -1,5 +1,6 @@
 #include "dict/node_store.h"
 
+#include <algorithm>
 #include <new>
 
 #include "dict/dictionary.h"
@@ -76,55 +77,96 @@ int64_t NodeOffset(const Section& section, NodeIndex index) {
   return static_cast<int64_t>(section.NodeBase) + 3 * static_cast<int64_t>(index);
 }
 
+namespace {
+
+// Whether the file holds node `index` whole; when it does not, the node
+// reads as a dead end and the file is damaged.
+bool NodeInFile(Engine& engine, const Section& section, NodeIndex index) {
+  int64_t offset = NodeOffset(section, index);
+  if (engine.DictionaryFile && offset >= 0 && offset + kNodeSize <= engine.FileSize)
+    return true;
+  engine.FileDamaged = true;
+  return false;
+}
+
+}  // namespace
+
 void ReadNode(Engine& engine, const Section& section, NodeIndex index,
               TrieNode& node) {
-  int64_t offset = NodeOffset(section, index);
-  if (!engine.DictionaryFile || offset < 0 ||
-      offset + kNodeSize > engine.FileSize) {
-    engine.FileDamaged = true;
+  if (!engine.CacheEnabled) {
+    std::array<uint8_t, kNodeSize> bytes;
+    ReadNodeRange(engine, section, index, bytes);
+    node = UnpackNode(bytes);
+    return;
+  }
+  if (!NodeInFile(engine, section, index)) {
     node = DeadEndNode();
     return;
   }
 
-  std::array<uint8_t, kNodeSize> bytes;
-  std::string err;
-  if (engine.CacheEnabled) {
-    int64_t block_pos = BlockPosition(section, index);
-    int slot = SlotOf(block_pos);
-    auto& buffer = (*engine.Cache.Buffers)[slot];
-    if (engine.Cache.BlockPos[slot] != block_pos) {
-      // A block that runs past the end of the file is read short; the rest
-      // of the buffer is never used, since nodes outside the file are
-      // caught above.
-      size_t got = 0;
-      engine.Cache.BlockPos[slot] = -1;
-      if (block_pos < 0 ||
-          !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(),
-                                         &got, &err)) {
-        if (!err.empty()) NoteIoError(engine, err);
-        node = DeadEndNode();
-        return;
-      }
-      engine.Cache.BlockPos[slot] = block_pos;
-    }
-    size_t at = 3 * (static_cast<uint32_t>(index) % kCacheBlockNodes);
-    bytes = {buffer[at], buffer[at + 1], buffer[at + 2]};
-  } else {
+  int64_t block_pos = BlockPosition(section, index);
+  int slot = SlotOf(block_pos);
+  auto& buffer = (*engine.Cache.Buffers)[slot];
+  if (engine.Cache.BlockPos[slot] != block_pos) {
+    // A block that runs past the end of the file is read short; the rest
+    // of the buffer is never used, since nodes outside the file are caught
+    // above.
     size_t got = 0;
-    if (!engine.DictionaryFile->ReadAt(offset, bytes.data(), kNodeSize, &got, &err) ||
-        got != kNodeSize) {
-      NoteIoError(engine, err.empty() ? "read: short read" : err);
+    std::string err;
+    engine.Cache.BlockPos[slot] = -1;
+    if (block_pos < 0 ||
+        !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(), &got,
+                                       &err)) {
+      if (!err.empty()) NoteIoError(engine, err);
       node = DeadEndNode();
       return;
     }
+    engine.Cache.BlockPos[slot] = block_pos;
   }
-  node = UnpackNode(bytes);
+  size_t at = 3 * (static_cast<uint32_t>(index) % kCacheBlockNodes);
+  node = UnpackNode({buffer[at], buffer[at + 1], buffer[at + 2]});
+}
+
+void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
+                   std::span<uint8_t> bytes) {
+  const std::array<uint8_t, kNodeSize> dead_end = PackNode(DeadEndNode());
+  auto count = static_cast<NodeIndex>(bytes.size() / kNodeSize);
+  // Offsets grow with the index, so the nodes the file holds are one run
+  // of them, [begin, end).
+  NodeIndex begin = 0;
+  while (begin < count && !NodeInFile(engine, section, first + begin)) ++begin;
+  NodeIndex end = begin;
+  while (end < count && NodeInFile(engine, section, first + end)) ++end;
+  for (NodeIndex k = end; k < count; ++k) NodeInFile(engine, section, first + k);
+
+  bool read = false;
+  if (end > begin) {
+    size_t want = kNodeSize * static_cast<size_t>(end - begin);
+    size_t got = 0;
+    std::string err;
+    read = engine.DictionaryFile->ReadAt(NodeOffset(section, first + begin),
+                                         bytes.data() + kNodeSize * begin, want, &got,
+                                         &err) &&
+           got == want;
+    if (!read) NoteIoError(engine, err.empty() ? "read: short read" : err);
+  }
+  for (NodeIndex k = 0; k < count; ++k)
+    if (!read || k < begin || k >= end)
+      std::copy(dead_end.begin(), dead_end.end(), bytes.begin() + kNodeSize * k);
 }
 
 void WriteNode(Engine& engine, const Section& section, NodeIndex index,
                TrieNode node) {
-  int64_t block_pos = BlockPosition(section, index);
-  engine.Cache.BlockPos[SlotOf(block_pos)] = -1;
+  WriteNodeRange(engine, section, index, PackNode(node));
+}
+
+void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
+                    std::span<const uint8_t> bytes) {
+  auto count = static_cast<NodeIndex>(bytes.size() / kNodeSize);
+  if (count == 0) return;
+  int64_t last = int64_t{first} + count - 1;
+  for (int64_t i = first; i <= last; i = (i | (kCacheBlockNodes - 1)) + 1)
+    engine.Cache.BlockPos[SlotOf(BlockPosition(section, static_cast<NodeIndex>(i)))] = -1;
 
   // Lookup's filters cache what the nodes say. A write inside the section's
   // own node array can change only its filter; one outside it (a damaged
@@ -132,24 +174,24 @@ void WriteNode(Engine& engine, const Section& section, NodeIndex index,
   if (section.Filter.State == LookupFilter::FilterState::Usable)
     engine.Index.Demoted.push_back(&section);
   section.Filter.State = LookupFilter::FilterState::Written;
-  if (index < 1 || index > section.Header.Capacity) {
+  if (first < 1 || last > section.Header.Capacity) {
     for (const Section& other : engine.SectionList)
       other.Filter.State = LookupFilter::FilterState::Written;
     engine.Index.Stale = true;
   }
 
-  int64_t offset = NodeOffset(section, index);
-  std::array<uint8_t, kNodeSize> bytes = PackNode(node);
+  int64_t offset = NodeOffset(section, first);
   std::string err;
   if (!engine.DictionaryFile) {
     NoteIoError(engine, "write: no dictionary is open");
     return;
   }
-  if (!engine.DictionaryFile->WriteAt(offset, bytes.data(), kNodeSize, &err)) {
+  if (!engine.DictionaryFile->WriteAt(offset, bytes.data(), bytes.size(), &err)) {
     NoteIoError(engine, err);
     return;
   }
-  if (offset + kNodeSize > engine.FileSize) engine.FileSize = offset + kNodeSize;
+  int64_t end = offset + static_cast<int64_t>(bytes.size());
+  if (end > engine.FileSize) engine.FileSize = end;
 }
 
 NodeIndex ChildOf(TrieNode node) {

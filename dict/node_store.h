@@ -2,6 +2,8 @@
 // the two letter tables, and the optional cache of whole node blocks.
 #pragma once
 
+#include <span>
+
 #include "dict/engine.h"
 
 namespace lexidor {
@@ -27,6 +29,18 @@ void ReadNode(Engine& engine, const Section& section, NodeIndex index,
 // Writes node `index` of `section` to the file at once.
 void WriteNode(Engine& engine, const Section& section, NodeIndex index,
                TrieNode node);
+
+// The bytes of nodes first, first + 1, ... (bytes.size() / 3 of them) in
+// one read, each as ReadNode would read it: a node outside the file as the
+// childless LastSibling node, the file then noted as damaged. A failed read
+// gives that node for every node it should have brought.
+void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
+                   std::span<uint8_t> bytes);
+
+// Writes the bytes of nodes first, first + 1, ... in one write, with
+// everything that WriteNode does for each of them.
+void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
+                    std::span<const uint8_t> bytes);
 
 // The 24-bit Child field as an unsigned number.
 NodeIndex ChildOf(TrieNode node);

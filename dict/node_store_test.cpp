@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "dict/dictionary.h"
 
 namespace lexidor {
 namespace {
 
-// A dictionary of one user section with `capacity` zeroed slots, in memory.
+// A dictionary of one user section with `capacity` zeroed slots, in memory,
+// sound as opened.
 struct Fixture {
   MemoryFileSystem files;
   Engine engine;
   Fixture(int32_t capacity = 2048) {
     SectionHeader header;
     header.Capacity = capacity;
-    header.UsedCount = 0;
+    header.UsedCount = 1;
     HeaderBytes bytes = EncodeHeader(header);
     std::vector<uint8_t> image(bytes.begin(), bytes.end());
     image.resize(kHeaderSize + 3 * static_cast<size_t>(capacity), 0);
@@ -100,6 +104,61 @@ TEST(NodeStore, BlocksSharingASlotEvictEachOther) {
     ReadNode(f.engine, s, b, got);
     EXPECT_EQ(ChildOf(got), 22);
   }
+}
+
+// A range is read and written as its nodes one by one would be, across
+// block boundaries of the cache: a range write leaves no cached block stale.
+TEST(NodeStore, RangesAgreeWithSingleNodes) {
+  auto packed = [](NodeIndex i, NodeIndex child) {
+    TrieNode node;
+    node.Flags = static_cast<uint8_t>(i % 32);
+    SetChild(node, child);
+    return PackNode(node);
+  };
+  for (bool cache : {true, false}) {
+    Fixture f;
+    if (!cache) ReleaseNodeCache(f.engine);
+    const Section& s = f.section();
+    for (NodeIndex i = 1; i <= 100; ++i) WriteNode(f.engine, s, i, UnpackNode(packed(i, i)));
+    TrieNode node;
+    for (NodeIndex i = 1; i <= 100; ++i) ReadNode(f.engine, s, i, node);  // fills the cache
+
+    std::vector<uint8_t> bytes(3 * 70);
+    ReadNodeRange(f.engine, s, 30, bytes);
+    for (NodeIndex i = 30; i < 100; ++i) {
+      std::array<uint8_t, 3> want = packed(i, i);
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), bytes.begin() + 3 * (i - 30))) << i;
+    }
+
+    for (NodeIndex i = 20; i <= 80; ++i) {
+      std::array<uint8_t, 3> node_bytes = packed(i, 1000 + i);
+      std::copy(node_bytes.begin(), node_bytes.end(), bytes.begin() + 3 * ((i - 20) % 70));
+    }
+    WriteNodeRange(f.engine, s, 20, std::span(bytes).first(3 * 61));
+    for (NodeIndex i = 1; i <= 100; ++i) {
+      ReadNode(f.engine, s, i, node);
+      EXPECT_EQ(ChildOf(node), i >= 20 && i <= 80 ? 1000 + i : i) << i << cache;
+    }
+    EXPECT_FALSE(f.engine.IoFailed);
+    EXPECT_FALSE(f.engine.FileDamaged);
+  }
+}
+
+TEST(NodeStore, ARangeReachingPastTheFileEndsInDeadEnds) {
+  Fixture f(4);
+  TrieNode last;
+  SetChild(last, 9);
+  WriteNode(f.engine, f.section(), 4, last);
+  std::vector<uint8_t> bytes(3 * 3, 0xee);
+  ReadNodeRange(f.engine, f.section(), 4, bytes);
+  EXPECT_EQ(ChildOf(UnpackNode({bytes[0], bytes[1], bytes[2]})), 9);
+  for (int k : {1, 2}) {
+    TrieNode node = UnpackNode({bytes[3 * k], bytes[3 * k + 1], bytes[3 * k + 2]});
+    EXPECT_EQ(node.Flags, LastSibling) << k;
+    EXPECT_EQ(ChildOf(node), 0) << k;
+  }
+  EXPECT_TRUE(f.engine.FileDamaged);
+  EXPECT_FALSE(f.engine.IoFailed);
 }
 
 TEST(NodeStore, ReleaseTwiceIsHarmless) {
