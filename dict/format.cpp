@@ -67,17 +67,4 @@ std::string EngineWord(std::string_view word) {
   return copy;
 }
 
-std::array<uint8_t, kNodeSize> PackNode(const TrieNode& node) {
-  return {node.Child[0], node.Child[1],
-          static_cast<uint8_t>(static_cast<uint8_t>(node.Flags << 1) |
-                               (node.Child[2] & 1))};
-}
-
-TrieNode UnpackNode(const std::array<uint8_t, kNodeSize>& bytes) {
-  TrieNode node;
-  node.Child = {bytes[0], bytes[1], static_cast<uint8_t>(bytes[2] & 1)};
-  node.Flags = static_cast<uint8_t>(bytes[2] >> 1);
-  return node;
-}
-
 }  // namespace lexidor

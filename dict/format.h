@@ -68,7 +68,18 @@ struct TrieNode {
 
 // The three bytes on disk: child bits 0-16, then the flags shifted left by
 // one above child bit 16. Flags bit 7 and child bits 17-23 are not stored.
-std::array<uint8_t, kNodeSize> PackNode(const TrieNode& node);
-TrieNode UnpackNode(const std::array<uint8_t, kNodeSize>& bytes);
+// Inline: every node read and write of the engine goes through them.
+inline std::array<uint8_t, kNodeSize> PackNode(const TrieNode& node) {
+  return {node.Child[0], node.Child[1],
+          static_cast<uint8_t>(static_cast<uint8_t>(node.Flags << 1) |
+                               (node.Child[2] & 1))};
+}
+
+inline TrieNode UnpackNode(const std::array<uint8_t, kNodeSize>& bytes) {
+  TrieNode node;
+  node.Child = {bytes[0], bytes[1], static_cast<uint8_t>(bytes[2] & 1)};
+  node.Flags = static_cast<uint8_t>(bytes[2] >> 1);
+  return node;
+}
 
 }  // namespace lexidor

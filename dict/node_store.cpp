@@ -93,66 +93,79 @@ bool NodeInFile(Engine& engine, const Section& section, NodeIndex index) {
 
 void ReadNode(Engine& engine, const Section& section, NodeIndex index,
               TrieNode& node) {
-  if (!engine.CacheEnabled) {
-    std::array<uint8_t, kNodeSize> bytes;
-    ReadNodeRange(engine, section, index, bytes);
-    node = UnpackNode(bytes);
-    return;
-  }
   if (!NodeInFile(engine, section, index)) {
     node = DeadEndNode();
     return;
   }
 
-  int64_t block_pos = BlockPosition(section, index);
-  int slot = SlotOf(block_pos);
-  auto& buffer = (*engine.Cache.Buffers)[slot];
-  if (engine.Cache.BlockPos[slot] != block_pos) {
-    // A block that runs past the end of the file is read short; the rest
-    // of the buffer is never used, since nodes outside the file are caught
-    // above.
+  std::array<uint8_t, kNodeSize> bytes;
+  std::string err;
+  if (engine.CacheEnabled) {
+    int64_t block_pos = BlockPosition(section, index);
+    int slot = SlotOf(block_pos);
+    auto& buffer = (*engine.Cache.Buffers)[slot];
+    if (engine.Cache.BlockPos[slot] != block_pos) {
+      // A block that runs past the end of the file is read short; the rest
+      // of the buffer is never used, since nodes outside the file are caught
+      // above.
+      size_t got = 0;
+      engine.Cache.BlockPos[slot] = -1;
+      if (block_pos < 0 ||
+          !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(), &got,
+                                         &err)) {
+        if (!err.empty()) NoteIoError(engine, err);
+        node = DeadEndNode();
+        return;
+      }
+      engine.Cache.BlockPos[slot] = block_pos;
+    }
+    size_t at = 3 * (static_cast<uint32_t>(index) % kCacheBlockNodes);
+    bytes = {buffer[at], buffer[at + 1], buffer[at + 2]};
+  } else {
     size_t got = 0;
-    std::string err;
-    engine.Cache.BlockPos[slot] = -1;
-    if (block_pos < 0 ||
-        !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(), &got,
-                                       &err)) {
-      if (!err.empty()) NoteIoError(engine, err);
+    if (!engine.DictionaryFile->ReadAt(NodeOffset(section, index), bytes.data(), kNodeSize,
+                                       &got, &err) ||
+        got != kNodeSize) {
+      NoteIoError(engine, err.empty() ? "read: short read" : err);
       node = DeadEndNode();
       return;
     }
-    engine.Cache.BlockPos[slot] = block_pos;
   }
-  size_t at = 3 * (static_cast<uint32_t>(index) % kCacheBlockNodes);
-  node = UnpackNode({buffer[at], buffer[at + 1], buffer[at + 2]});
+  node = UnpackNode(bytes);
 }
 
 void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
                    std::span<uint8_t> bytes) {
-  const std::array<uint8_t, kNodeSize> dead_end = PackNode(DeadEndNode());
-  auto count = static_cast<NodeIndex>(bytes.size() / kNodeSize);
+  int64_t count = static_cast<int64_t>(bytes.size() / kNodeSize);
   // Offsets grow with the index, so the nodes the file holds are one run
-  // of them, [begin, end).
-  NodeIndex begin = 0;
-  while (begin < count && !NodeInFile(engine, section, first + begin)) ++begin;
-  NodeIndex end = begin;
-  while (end < count && NodeInFile(engine, section, first + end)) ++end;
-  for (NodeIndex k = end; k < count; ++k) NodeInFile(engine, section, first + k);
+  // of them, [begin, end) counted from `first`.
+  int64_t offset = NodeOffset(section, first);
+  int64_t begin = offset >= 0 ? 0 : std::min(count, (-offset + kNodeSize - 1) / kNodeSize);
+  int64_t room = engine.FileSize - kNodeSize - offset;  // for nodes after `first`
+  int64_t end = room < 0 ? 0 : std::min(count, room / kNodeSize + 1);
+  if (!engine.DictionaryFile) end = 0;
+  end = std::max(begin, end);
+  if (begin > 0 || end < count) engine.FileDamaged = true;
 
   bool read = false;
   if (end > begin) {
-    size_t want = kNodeSize * static_cast<size_t>(end - begin);
+    size_t want = static_cast<size_t>(kNodeSize * (end - begin));
     size_t got = 0;
     std::string err;
-    read = engine.DictionaryFile->ReadAt(NodeOffset(section, first + begin),
+    read = engine.DictionaryFile->ReadAt(offset + kNodeSize * begin,
                                          bytes.data() + kNodeSize * begin, want, &got,
                                          &err) &&
            got == want;
     if (!read) NoteIoError(engine, err.empty() ? "read: short read" : err);
   }
-  for (NodeIndex k = 0; k < count; ++k)
-    if (!read || k < begin || k >= end)
+  if (!read) end = begin;
+  const std::array<uint8_t, kNodeSize> dead_end = PackNode(DeadEndNode());
+  auto fill = [&](int64_t from, int64_t to) {
+    for (int64_t k = from; k < to; ++k)
       std::copy(dead_end.begin(), dead_end.end(), bytes.begin() + kNodeSize * k);
+  };
+  fill(0, begin);
+  fill(end, count);
 }
 
 void WriteNode(Engine& engine, const Section& section, NodeIndex index,
@@ -192,17 +205,6 @@ void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
   }
   int64_t end = offset + static_cast<int64_t>(bytes.size());
   if (end > engine.FileSize) engine.FileSize = end;
-}
-
-NodeIndex ChildOf(TrieNode node) {
-  return static_cast<NodeIndex>(node.Child[0] | node.Child[1] << 8 |
-                                node.Child[2] << 16);
-}
-
-void SetChild(TrieNode& node, NodeIndex index) {
-  uint32_t v = static_cast<uint32_t>(index);
-  node.Child = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                static_cast<uint8_t>(v >> 16)};
 }
 
 }  // namespace lexidor

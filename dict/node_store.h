@@ -43,10 +43,16 @@ void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
                     std::span<const uint8_t> bytes);
 
 // The 24-bit Child field as an unsigned number.
-NodeIndex ChildOf(TrieNode node);
+inline NodeIndex ChildOf(TrieNode node) {
+  return static_cast<NodeIndex>(node.Child[0] | node.Child[1] << 8 | node.Child[2] << 16);
+}
 
 // Replaces Child with the low 24 bits of `index`; Flags stay.
-void SetChild(TrieNode& node, NodeIndex index);
+inline void SetChild(TrieNode& node, NodeIndex index) {
+  uint32_t v = static_cast<uint32_t>(index);
+  node.Child = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                static_cast<uint8_t>(v >> 16)};
+}
 
 // The file offset of node `index`, computed without overflow.
 int64_t NodeOffset(const Section& section, NodeIndex index);
