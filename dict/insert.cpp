@@ -31,8 +31,9 @@ bool StaysAscending(const Section& section, const std::string& word) {
 // not codes, so a character outside the 32 symbols never matches.
 bool FindLetter(Engine& engine, const Section& section, NodeIndex n,
                 std::string_view& remainder, NodeIndex& m, TrieNode& node) {
+  NodesAhead ahead;  // good until the write below
   for (NodeIndex i = n;; ++i) {
-    ReadNode(engine, section, i, node);
+    ReadNodeAhead(engine, section, ahead, i, node);
     if (CodeToLetter[node.Flags] == remainder.front()) {
       remainder.remove_prefix(1);
       if (remainder.empty()) {

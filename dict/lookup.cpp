@@ -19,9 +19,10 @@ bool MatchRun(Engine& engine, const Section& section, const std::string& word,
               NodeIndex run, size_t d) {
   uint8_t code = engine.LetterToCode[static_cast<uint8_t>(word[d])];
   bool last_letter = d + 1 == word.size();
+  NodesAhead ahead;
   for (NodeIndex i = run;; ++i) {
     TrieNode node;
-    ReadNode(engine, section, i, node);
+    ReadNodeAhead(engine, section, ahead, i, node);
     if ((node.Flags & kLetterMask) == code) {
       if (last_letter && (node.Flags & EndOfWord)) return true;
       NodeIndex child = ChildOf(node);

@@ -168,6 +168,26 @@ void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
   fill(end, count);
 }
 
+void ReadNodeAhead(Engine& engine, const Section& section, NodesAhead& ahead,
+                   NodeIndex index, TrieNode& node) {
+  if (index < ahead.First || index - ahead.First >= ahead.Count) {
+    int64_t offset = NodeOffset(section, index);
+    int64_t held =
+        engine.DictionaryFile && offset >= 0 ? (engine.FileSize - offset) / kNodeSize : 0;
+    if (engine.CacheEnabled || held < 1) {
+      ahead.Count = 0;
+      ReadNode(engine, section, index, node);
+      return;
+    }
+    ahead.First = index;
+    ahead.Count = static_cast<NodeIndex>(std::min<int64_t>(held, kAheadNodes));
+    ReadNodeRange(engine, section, index,
+                  std::span(ahead.Bytes).first(kNodeSize * static_cast<size_t>(ahead.Count)));
+  }
+  const uint8_t* at = ahead.Bytes.data() + kNodeSize * (index - ahead.First);
+  node = UnpackNode({at[0], at[1], at[2]});
+}
+
 void WriteNode(Engine& engine, const Section& section, NodeIndex index,
                TrieNode node) {
   WriteNodeRange(engine, section, index, PackNode(node));

@@ -42,6 +42,24 @@ void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
 void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
                     std::span<const uint8_t> bytes);
 
+// Nodes read ahead of a scan along a run, so that the scan costs one read
+// of the file for every kAheadNodes nodes instead of one for every node.
+// What it holds is only true while nothing is written: each scan makes its
+// own and ends it at its first write.
+constexpr int kAheadNodes = 32;
+struct NodesAhead {
+  NodeIndex First = 0;
+  NodeIndex Count = 0;
+  std::array<uint8_t, kAheadNodes * kNodeSize> Bytes;
+};
+
+// Node `index` as ReadNode reads it, from `ahead` when it holds the node;
+// otherwise `ahead` is filled from `index` on with as many nodes as the
+// file holds, up to kAheadNodes. With the cache on, or at a node that the
+// file does not hold, it is ReadNode itself.
+void ReadNodeAhead(Engine& engine, const Section& section, NodesAhead& ahead,
+                   NodeIndex index, TrieNode& node);
+
 // The 24-bit Child field as an unsigned number.
 inline NodeIndex ChildOf(TrieNode node) {
   return static_cast<NodeIndex>(node.Child[0] | node.Child[1] << 8 | node.Child[2] << 16);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dict/dictionary.h"
+#include "platform/faulty_file.h"
 
 namespace lexidor {
 namespace {
@@ -159,6 +160,36 @@ TEST(NodeStore, ARangeReachingPastTheFileEndsInDeadEnds) {
   }
   EXPECT_TRUE(f.engine.FileDamaged);
   EXPECT_FALSE(f.engine.IoFailed);
+}
+
+// A scan reads ahead only as far as the file goes: a run that ends inside
+// it leaves the file sound, one read brings the whole run, and a scan that
+// walks off the end meets the dead end as ReadNode does.
+TEST(NodeStore, ReadingAheadStopsAtTheEndOfTheFile) {
+  Fixture f(4);
+  FaultyFileSystem counting(f.files);
+  f.engine.Files = &counting;
+  ASSERT_TRUE(OpenDictionary(f.engine, "D"));
+  ReleaseNodeCache(f.engine);
+  const Section& s = f.section();
+  for (NodeIndex i = 1; i <= 4; ++i) {
+    TrieNode node;
+    node.Flags = static_cast<uint8_t>(i | (i == 4 ? LastSibling : 0));
+    WriteNode(f.engine, s, i, node);
+  }
+  counting.ResetCounts();
+  NodesAhead ahead;
+  TrieNode node;
+  for (NodeIndex i = 1; i <= 4; ++i) {
+    ReadNodeAhead(f.engine, s, ahead, i, node);
+    EXPECT_EQ(node.Flags, i | (i == 4 ? LastSibling : 0)) << i;
+  }
+  EXPECT_EQ(counting.counts().reads, 1);
+  EXPECT_FALSE(f.engine.FileDamaged);
+  ReadNodeAhead(f.engine, s, ahead, 5, node);
+  EXPECT_EQ(node.Flags, LastSibling);
+  EXPECT_EQ(ChildOf(node), 0);
+  EXPECT_TRUE(f.engine.FileDamaged);
 }
 
 TEST(NodeStore, ReleaseTwiceIsHarmless) {
