@@ -30,8 +30,8 @@ bool StaysAscending(const Section& section, const std::string& word) {
 // contents; a word that ends there gets EndOfWord. Characters are compared,
 // not codes, so a character outside the 32 symbols never matches.
 bool FindLetter(Engine& engine, const Section& section, NodeIndex n,
-                std::string_view& remainder, NodeIndex& m, TrieNode& node) {
-  NodesAhead ahead;  // good until the write below
+                std::string_view& remainder, NodeIndex& m, TrieNode& node,
+                NodesAhead& ahead) {
   for (NodeIndex i = n;; ++i) {
     ReadNodeAhead(engine, section, ahead, i, node);
     if (CodeToLetter[node.Flags] == remainder.front()) {
@@ -39,6 +39,7 @@ bool FindLetter(Engine& engine, const Section& section, NodeIndex n,
       if (remainder.empty()) {
         node.Flags |= EndOfWord;
         WriteNode(engine, section, i, node);
+        ahead = {};
       }
       m = i;
       return true;
@@ -83,10 +84,12 @@ void InsertIntoSection(Engine& engine, Section& section, const std::string& word
                        bool SubtreeRenumber) {
   std::string_view remainder = word;
   NodeIndex n = 1;
+  // Read ahead along the path down; every write below ends the search.
+  NodesAhead ahead;
   while (!remainder.empty()) {
     NodeIndex m = 0;
     TrieNode node;
-    if (!FindLetter(engine, section, n, remainder, m, node)) {
+    if (!FindLetter(engine, section, n, remainder, m, node, ahead)) {
       AppendChain(engine, section, n, remainder, SubtreeRenumber);
       return;
     }

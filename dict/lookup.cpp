@@ -15,11 +15,12 @@ namespace {
 // into a child run does, whatever the child run answers. Recursion is as deep
 // as the word is long, at most 30. A run that never ends with LastSibling
 // ends at the end of the file, where ReadNode yields a LastSibling node.
+// The nodes read ahead go down with the scan: a child run often lies close
+// behind its parent.
 bool MatchRun(Engine& engine, const Section& section, const std::string& word,
-              NodeIndex run, size_t d) {
+              NodeIndex run, size_t d, NodesAhead& ahead) {
   uint8_t code = engine.LetterToCode[static_cast<uint8_t>(word[d])];
   bool last_letter = d + 1 == word.size();
-  NodesAhead ahead;
   for (NodeIndex i = run;; ++i) {
     TrieNode node;
     ReadNodeAhead(engine, section, ahead, i, node);
@@ -27,7 +28,7 @@ bool MatchRun(Engine& engine, const Section& section, const std::string& word,
       if (last_letter && (node.Flags & EndOfWord)) return true;
       NodeIndex child = ChildOf(node);
       if (!last_letter && child != 0)
-        return MatchRun(engine, section, word, child, d + 1);
+        return MatchRun(engine, section, word, child, d + 1, ahead);
     }
     if (node.Flags & LastSibling) return false;
   }
@@ -176,7 +177,8 @@ bool FoundInSections(Engine& engine, const std::string& word) {
     bool from_filtered = u == 0 || (f > 0 && filtered[f - 1].first > unfiltered[u - 1].first);
     const Section& section = *(from_filtered ? filtered[--f] : unfiltered[--u]).second;
     if (!from_filtered && !MayHold(engine, section, pair)) continue;
-    if (MatchRun(engine, section, word, 1, 0)) return true;
+    NodesAhead ahead;
+    if (MatchRun(engine, section, word, 1, 0, ahead)) return true;
   }
   return false;
 }

@@ -168,24 +168,32 @@ void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
   fill(end, count);
 }
 
-void ReadNodeAhead(Engine& engine, const Section& section, NodesAhead& ahead,
-                   NodeIndex index, TrieNode& node) {
-  if (index < ahead.First || index - ahead.First >= ahead.Count) {
-    int64_t offset = NodeOffset(section, index);
-    int64_t held =
-        engine.DictionaryFile && offset >= 0 ? (engine.FileSize - offset) / kNodeSize : 0;
-    if (engine.CacheEnabled || held < 1) {
-      ahead.Count = 0;
-      ReadNode(engine, section, index, node);
-      return;
-    }
-    ahead.First = index;
-    ahead.Count = static_cast<NodeIndex>(std::min<int64_t>(held, kAheadNodes));
-    ReadNodeRange(engine, section, index,
-                  std::span(ahead.Bytes).first(kNodeSize * static_cast<size_t>(ahead.Count)));
+void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead,
+                       NodeIndex index, TrieNode& node) {
+  // Only nodes that the file holds are read ahead, so that a scan notes
+  // damage where it reaches the end of the file and not before.
+  int64_t offset = NodeOffset(section, index);
+  int64_t held =
+      engine.DictionaryFile && offset >= 0 ? (engine.FileSize - offset) / kNodeSize : 0;
+  ahead.Count = 0;
+  if (engine.CacheEnabled || held < 1) {
+    ReadNode(engine, section, index, node);
+    return;
   }
-  const uint8_t* at = ahead.Bytes.data() + kNodeSize * (index - ahead.First);
-  node = UnpackNode({at[0], at[1], at[2]});
+  // Every run that a scan enters costs one of these reads: straight to the
+  // file, since the nodes it asks for are all there.
+  size_t want = kNodeSize * static_cast<size_t>(std::min<int64_t>(held, kAheadNodes));
+  size_t got = 0;
+  std::string err;
+  if (!engine.DictionaryFile->ReadAt(offset, ahead.Bytes.data(), want, &got, &err) ||
+      got != want) {
+    NoteIoError(engine, err.empty() ? "read: short read" : err);
+    node = DeadEndNode();
+    return;
+  }
+  ahead.First = index;
+  ahead.Count = static_cast<NodeIndex>(want / kNodeSize);
+  node = UnpackNode({ahead.Bytes[0], ahead.Bytes[1], ahead.Bytes[2]});
 }
 
 void WriteNode(Engine& engine, const Section& section, NodeIndex index,

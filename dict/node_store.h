@@ -46,7 +46,7 @@ void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
 // of the file for every kAheadNodes nodes instead of one for every node.
 // What it holds is only true while nothing is written: each scan makes its
 // own and ends it at its first write.
-constexpr int kAheadNodes = 32;
+constexpr int kAheadNodes = 16;
 struct NodesAhead {
   NodeIndex First = 0;
   NodeIndex Count = 0;
@@ -59,6 +59,21 @@ struct NodesAhead {
 // file does not hold, it is ReadNode itself.
 void ReadNodeAhead(Engine& engine, const Section& section, NodesAhead& ahead,
                    NodeIndex index, TrieNode& node);
+
+// ReadNodeAhead at a node that `ahead` does not hold.
+void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead,
+                       NodeIndex index, TrieNode& node);
+
+// Inline: scans call it for every node they pass.
+inline void ReadNodeAhead(Engine& engine, const Section& section, NodesAhead& ahead,
+                          NodeIndex index, TrieNode& node) {
+  if (index < ahead.First || index - ahead.First >= ahead.Count) {
+    ReadNodeAheadAnew(engine, section, ahead, index, node);
+    return;
+  }
+  const uint8_t* at = ahead.Bytes.data() + kNodeSize * (index - ahead.First);
+  node = UnpackNode({at[0], at[1], at[2]});
+}
 
 // The 24-bit Child field as an unsigned number.
 inline NodeIndex ChildOf(TrieNode node) {
