@@ -1,15 +1,22 @@
 #include "dict/section_image.h"
 
 #include <algorithm>
+#include <array>
 
 #include "dict/node_store.h"
 
 namespace lexidor {
 
 int SymbolCode(char c) {
-  for (int code = 0; code < 32; ++code)
-    if (CodeToLetter[code] == c) return code;
-  return -1;
+  // By table: insertion asks for every character of every word.
+  static const std::array<int8_t, 256> codes = [] {
+    std::array<int8_t, 256> table;
+    table.fill(-1);
+    for (int code = 31; code >= 0; --code)
+      table[static_cast<uint8_t>(CodeToLetter[code])] = static_cast<int8_t>(code);
+    return table;
+  }();
+  return codes[static_cast<uint8_t>(c)];
 }
 
 TrieNode MakeNode(char letter, uint8_t flags, NodeIndex child) {
