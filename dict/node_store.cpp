@@ -77,23 +77,12 @@ int64_t NodeOffset(const Section& section, NodeIndex index) {
   return static_cast<int64_t>(section.NodeBase) + 3 * static_cast<int64_t>(index);
 }
 
-namespace {
-
-// Whether the file holds node `index` whole; when it does not, the node
-// reads as a dead end and the file is damaged.
-bool NodeInFile(Engine& engine, const Section& section, NodeIndex index) {
-  int64_t offset = NodeOffset(section, index);
-  if (engine.DictionaryFile && offset >= 0 && offset + kNodeSize <= engine.FileSize)
-    return true;
-  engine.FileDamaged = true;
-  return false;
-}
-
-}  // namespace
-
 void ReadNode(Engine& engine, const Section& section, NodeIndex index,
               TrieNode& node) {
-  if (!NodeInFile(engine, section, index)) {
+  int64_t offset = NodeOffset(section, index);
+  if (!engine.DictionaryFile || offset < 0 ||
+      offset + kNodeSize > engine.FileSize) {
+    engine.FileDamaged = true;
     node = DeadEndNode();
     return;
   }
@@ -106,13 +95,13 @@ void ReadNode(Engine& engine, const Section& section, NodeIndex index,
     auto& buffer = (*engine.Cache.Buffers)[slot];
     if (engine.Cache.BlockPos[slot] != block_pos) {
       // A block that runs past the end of the file is read short; the rest
-      // of the buffer is never used, since nodes outside the file are caught
-      // above.
+      // of the buffer is never used, since nodes outside the file are
+      // caught above.
       size_t got = 0;
       engine.Cache.BlockPos[slot] = -1;
       if (block_pos < 0 ||
-          !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(), &got,
-                                         &err)) {
+          !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(),
+                                         &got, &err)) {
         if (!err.empty()) NoteIoError(engine, err);
         node = DeadEndNode();
         return;
@@ -123,8 +112,7 @@ void ReadNode(Engine& engine, const Section& section, NodeIndex index,
     bytes = {buffer[at], buffer[at + 1], buffer[at + 2]};
   } else {
     size_t got = 0;
-    if (!engine.DictionaryFile->ReadAt(NodeOffset(section, index), bytes.data(), kNodeSize,
-                                       &got, &err) ||
+    if (!engine.DictionaryFile->ReadAt(offset, bytes.data(), kNodeSize, &got, &err) ||
         got != kNodeSize) {
       NoteIoError(engine, err.empty() ? "read: short read" : err);
       node = DeadEndNode();
