@@ -108,6 +108,33 @@ std::vector<uint8_t> WalkNodes(SectionCheck& check) {
   return colour;
 }
 
+// Lookup takes the first node of a run that holds the letter, so a letter
+// standing twice in one run hides every word below its second node. Runs
+// are the slots from a start to the next LastSibling node; where several
+// starts fall into one such stretch, the run from the lowest holds all the
+// others, so scanning from it alone keeps the check linear.
+void CheckRunLetters(SectionCheck& check, const std::vector<uint8_t>& colour) {
+  std::vector<bool> starts(static_cast<size_t>(check.Used) + 1, false);
+  starts[1] = true;
+  for (NodeIndex i = 1; i <= check.Used; ++i) {
+    NodeIndex child = ChildOf(check.Nodes[i]);
+    if (colour[i] != 0 && !Childless(check, child) && child <= check.Used) starts[child] = true;
+  }
+  for (NodeIndex i = 1; i <= check.Used; ++i) {
+    if (!starts[i]) continue;
+    NodeIndex start = i;
+    uint32_t seen = 0;
+    for (;; ++i) {
+      uint8_t code = check.Nodes[i].Flags & kLetterMask;
+      if (seen & (1u << code))
+        Add(check, i, std::string("letter ") + CodeToLetter[code] +
+                          " stands a second time in the run from node " + Num(start));
+      seen |= 1u << code;
+      if ((check.Nodes[i].Flags & LastSibling) || i == check.Used) break;
+    }
+  }
+}
+
 // What insertion keeps true of a user section, judged on its reached nodes.
 void CheckUserSection(const Section& section, SectionCheck& check,
                       const std::vector<uint8_t>& colour) {
@@ -182,6 +209,7 @@ void CheckSection(Engine& engine, const Section& section, int number,
 
   if (check.Used > 0 && LoadNodes(engine, section, check)) {
     std::vector<uint8_t> colour = WalkNodes(check);
+    CheckRunLetters(check, colour);
     if (check.User) CheckUserSection(section, check, colour);
   }
   std::stable_sort(check.Faults.begin(), check.Faults.end(),

@@ -23,7 +23,8 @@ struct Fault {
 //   - each header's HeaderPos, Capacity and UsedCount, and that the file
 //     holds what the headers claim;
 //   - every child index inside the used nodes, every run ending with a
-//     LastSibling node before the used area ends, no cycle;
+//     LastSibling node before the used area ends, no letter twice in a
+//     run, no cycle;
 //   - in user sections also: no run reachable twice, every used node
 //     reachable, every childless used node with EndOfWord and Child 0, the
 //     last used node childless, and WordCount equal to the words stored.

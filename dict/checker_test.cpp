@@ -151,6 +151,14 @@ TEST(Checker, EachFaultIsReported) {
        [](auto& s) { s[1].Nodes[4].Flags &= ~L; },  // A's run runs on into its child
        nullptr,
        {"section 2, node 5: node 6 is reached a second time: runs overlap"}},
+      {"letter twice in a user run",
+       [](auto& s) { s[1].Nodes[2] = MakeNode('D', LE, 0); },  // the root run D, B, D
+       nullptr,
+       {"section 2, node 3: letter D stands a second time in the run from node 1"}},
+      {"letter twice in a main run",
+       [](auto& s) { s[0].Nodes[1] = MakeNode('B', L, 3); },  // B, B share their child run
+       nullptr,
+       {"section 1, node 2: letter B stands a second time in the run from node 1"}},
       {"childless node without EndOfWord",
        [](auto& s) { s[1].Nodes[9].Flags &= ~E; },
        nullptr,
