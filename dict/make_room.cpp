@@ -13,10 +13,10 @@ namespace {
 // Nodes 1 to Last of the section as their bytes in the file, read in one
 // go, moved and renumbered here and written back in one go from the first
 // that changed: a shift costs one read and one write instead of one of each
-// for every node behind the free slot. A node outside them (only a walk
-// over unusual child indices reaches one) is read and written through the
-// node store at once, as before; the held ones are the file's only copy
-// that is up to date until they are written back.
+// for every node behind the free slot. Until then the held bytes, not the
+// file, say what those nodes hold. A node outside them (only a walk over
+// unusual child indices reaches one) is read and written through the node
+// store at once.
 struct HeldNodes {
   NodeIndex Last = 0;
   NodeIndex FirstChanged = 0;

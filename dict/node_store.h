@@ -43,9 +43,9 @@ void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
                     std::span<const uint8_t> bytes);
 
 // Nodes read ahead of a scan along a run, so that the scan costs one read
-// of the file for every kAheadNodes nodes instead of one for every node.
-// What it holds is only true while nothing is written: each scan makes its
-// own and ends it at its first write.
+// of the file for each run it enters (kAheadNodes nodes of it at a time)
+// instead of one for every node. What it holds is only true while nothing
+// is written: each scan makes its own and drops it at its first write.
 constexpr int kAheadNodes = 16;
 struct NodesAhead {
   NodeIndex First = 0;
@@ -53,18 +53,15 @@ struct NodesAhead {
   std::array<uint8_t, kAheadNodes * kNodeSize> Bytes;
 };
 
-// Node `index` as ReadNode reads it, from `ahead` when it holds the node;
-// otherwise `ahead` is filled from `index` on with as many nodes as the
-// file holds, up to kAheadNodes. With the cache on, or at a node that the
-// file does not hold, it is ReadNode itself.
-void ReadNodeAhead(Engine& engine, const Section& section, NodesAhead& ahead,
-                   NodeIndex index, TrieNode& node);
-
 // ReadNodeAhead at a node that `ahead` does not hold.
 void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead,
                        NodeIndex index, TrieNode& node);
 
-// Inline: scans call it for every node they pass.
+// Node `index` as ReadNode reads it, from `ahead` when it holds the node;
+// otherwise `ahead` is filled from `index` on with as many nodes as the
+// file holds, up to kAheadNodes. With the cache on, or at a node that the
+// file does not hold, it is ReadNode itself. Inline: scans call it for
+// every node they pass.
 inline void ReadNodeAhead(Engine& engine, const Section& section, NodesAhead& ahead,
                           NodeIndex index, TrieNode& node) {
   if (index < ahead.First || index - ahead.First >= ahead.Count) {
