@@ -24,7 +24,7 @@ cp "$E2E_DIR/before" "$E2E_DIR/saved"
 press() { send_keys "$@"; wait_input_read; }
 
 RANDOM=11
-old=0 new=0
+old=0 new=0 signalled=0
 for round in 1 2 3 4 5 6 7 8; do
   signal=TERM
   [ $((round % 2)) = 0 ] && signal=HUP
@@ -36,12 +36,16 @@ for round in 1 2 3 4 5 6 7 8; do
   # or after it.
   if [ "$round" -gt 4 ]; then
     send_keys S Y
-    sleep "$((RANDOM % 2)).$(printf '%03d' $((RANDOM % 1000)))"
+    sleep "0.$(printf '%03d' $((RANDOM % 1000)))"
   else
     sleep "0.$(printf '%03d' $((RANDOM % 400)))"
   fi
   shell=$(pane_format '#{pane_pid}')
-  pid=$(pgrep -P "$shell" -x lexidor) && kill -"$signal" "$pid"
+  # After a quick Save the program may have ended on its own before the
+  # signal is sent.
+  if pid=$(pgrep -P "$shell" -x lexidor) && kill -"$signal" "$pid" 2>/dev/null; then
+    signalled=$((signalled + 1))
+  fi
   wait_for "exit status"
   expect_terminal_given_back
   if cmp -s "$work/TAVIN.DIC" "$E2E_DIR/before"; then
@@ -53,5 +57,5 @@ for round in 1 2 3 4 5 6 7 8; do
   fi
   "$DICT" check "$work/TAVIN.DIC" > /dev/null || fail "round $round: the check finds faults"
 done
-echo "signals: 8 rounds, the old file $old times, the saved file $new times"
+echo "signals: 8 rounds, $signalled signalled, the old file $old times, the saved file $new times"
 echo "ok"
