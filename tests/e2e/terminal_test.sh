@@ -146,13 +146,17 @@ echo "# a locale without UTF-8: the line-drawing set"
 start_pane 80 25 "$DEMO" LANG=C
 wait_for "Key demo"
 # tmux keeps line-drawing characters as such: shift-out, letters, shift-in.
-sgr=$(screen_text -e)
+# The title may show before tmux has taken in the rest of the first frame.
 SO=$'\x0e' SI=$'\x0f'
 q23=qqqqqqqqqqqqqqqqqqqqqqq
 for want in "${SO}l${SI}[ Key codes ]${SO}qqqqqqqqqqw" "w${q23}k${SI}" \
     "${SO}tqqqqq${q23}u${SI}" "${SO}m${q23}v" "v${q23}j${SI}" \
     "${SO}-${SI}/${SO}.${SI} ${SO},${SI}/${SO}+${SI}"; do
-  grep -qF -- "$want" <<<"$sgr" || fail "no line drawing $(printf %q "$want")"
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until screen_text -e | grep -qF -- "$want"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no line drawing $(printf %q "$want")"
+    sleep 0.05
+  done
 done
 send_keys q
 wait_for "exit status 0"
