@@ -12,23 +12,30 @@ namespace lexidor {
 
 namespace {
 
+// The word as it is stored: what EngineWord makes of it, with every
+// character outside the 32 symbols replaced by A. Such a character is
+// looked up as A and read back as A, so it must also be stored as A; a node
+// of its own, put in front of a run that holds an A, would hide every word
+// below that older A from lookup.
+std::string StoredWord(std::string_view word) {
+  std::string stored = EngineWord(word);
+  for (char& c : stored)
+    if (SymbolCode(c) < 0) c = 'A';
+  return stored;
+}
+
 // Whether the cheap renumbering stays correct once `word` is in the
 // section: the section was made in this run and every word since came in
-// ascending byte order. A character outside the 32 symbols never matches a
-// stored node, so a word that holds one may branch off an older path; such
-// a word ends the promise for the section.
+// ascending byte order.
 bool StaysAscending(const Section& section, const std::string& word) {
-  if (!section.AscendingSinceCreated) return false;
-  if (!section.LastWord.empty() && word <= section.LastWord) return false;
-  for (char c : word)
-    if (SymbolCode(c) < 0) return false;
-  return true;
+  return section.AscendingSinceCreated &&
+         (section.LastWord.empty() || word > section.LastWord);
 }
 
 // Looks for the remainder's first letter in the run that starts at n. When
 // found, the letter leaves the remainder, m is the node and `node` its
-// contents; a word that ends there gets EndOfWord. Characters are compared,
-// not codes, so a character outside the 32 symbols never matches.
+// contents; a word that ends there gets EndOfWord. The remainder holds
+// only the 32 symbols, so comparing characters is comparing codes.
 bool FindLetter(Engine& engine, const Section& section, NodeIndex n,
                 std::string_view& remainder, NodeIndex& m, TrieNode& node,
                 NodesAhead& ahead) {
@@ -116,7 +123,7 @@ void InsertIntoSection(Engine& engine, Section& section, const std::string& word
 
 bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber) {
   if (!engine.FileIsOpen || engine.SectionList.empty()) return false;
-  std::string copy = EngineWord(word);
+  std::string copy = StoredWord(word);
   if (LookupWord(engine, copy)) return false;
   // A damaged file is read as far as it goes but never written to.
   if (engine.FileDamaged) return false;

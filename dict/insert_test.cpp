@@ -126,10 +126,9 @@ TEST(InsertUserWord, BothRenumberingsAgreeForAscendingWords) {
       // The first word begins with A and extends the placeholder, so that a
       // letter later goes in front of run 2, the placeholder's child run.
       {3, "ABC", true},
-      // A character outside the 32 symbols never matches a stored node, so
-      // ascending bytes no longer keep the newest path last: the cheap walk
-      // would miss nodes here.
-      {11, "AB1@", false}, {13, "AB1C0", false},
+      // A character outside the 32 symbols is stored as A, so words in
+      // ascending bytes no longer arrive in ascending order as stored.
+      {11, "ABCDE1@", false}, {13, "ABCDE10", false},
   };
   for (const Case& c : cases) {
     unsigned seed = c.seed;
@@ -254,6 +253,18 @@ TEST(InsertUserWord, WordsThatCountAsPresentAreNotAdded) {
   EXPECT_FALSE(InsertUserWord(dict.engine, "BAT", true));
   EXPECT_FALSE(InsertUserWord(dict.engine, "BAT'S", true));
   EXPECT_EQ(UserWords(dict.engine), (std::multiset<std::string>{"BAT", "DOG'S"}));
+}
+
+TEST(InsertUserWord, ACharacterOutsideTheSymbolsIsStoredAsA) {
+  OpenTestDictionary dict(MainImage());
+  ASSERT_TRUE(InsertUserWord(dict.engine, "AAC", true));
+  ASSERT_TRUE(InsertUserWord(dict.engine, "A1B", true));
+  EXPECT_FALSE(InsertUserWord(dict.engine, "A@B", true));  // looked up as AAB
+  // A1B went down the A that AAC begins with, so both are found and the
+  // run under it holds one A.
+  for (const char* word : {"AAC", "AAB", "A1B"}) EXPECT_TRUE(LookupWord(dict.engine, word)) << word;
+  EXPECT_EQ(UserWords(dict.engine), (std::multiset<std::string>{"AAB", "AAC"}));
+  EXPECT_EQ(dict.engine.SectionList.front().Header.UsedCount, 4);  // A A C, then B
 }
 
 TEST(InsertUserWord, FirstWordWithAExtendsThePlaceholder) {
