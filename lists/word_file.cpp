@@ -123,12 +123,15 @@ void LoadWordFile(Console& console, WordList& list) {
   }
   SetBackground(console, console.Scheme.NormalBackground);
   WriteAt(console, 34, 8, "[ESC] to stop");
-  AddWordFile(reader, list, [&console](size_t lines_read) {
-    WriteAt(console, 35, 7, "Words: " + std::to_string(lines_read));
+  size_t counter_width = 0;  // the count grows past six digits in a big file
+  AddWordFile(reader, list, [&console, &counter_width](size_t lines_read) {
+    std::string counter = "Words: " + std::to_string(lines_read);
+    counter_width = counter.size();
+    WriteAt(console, 35, 7, counter);
     // Polling the keyboard also shows the count from time to time.
     return !KeyWaiting(console) || ReadKeyCode(console) != kEscape;
   });
-  WriteAt(console, 35, 7, std::string(13, ' '));
+  WriteAt(console, 35, 7, std::string(counter_width, ' '));
   WriteAt(console, 34, 8, std::string(14, ' '));
   CloseWordFile(reader);
 }

@@ -177,6 +177,15 @@ TEST(LoadWordFile, AddsTheFileAndWipesTheStatusLines) {
   EXPECT_EQ(t.console.Screen, t.before);  // status wiped, boxes gone
 }
 
+TEST(LoadWordFile, AMillionLinesAreWipedToTheLastDigit) {
+  Prompted t;
+  PutText("blank", std::string(1'000'000, '\n'));
+  t.terminal.PushText("blank\r");
+  WordList list;
+  LoadWordFile(t.console, list);
+  EXPECT_EQ(t.console.Screen, t.before);  // "Words: 1000000" gone to the last digit
+}
+
 TEST(LoadWordFile, EscapeStopsAfterTheLineBeingRead) {
   Prompted t;
   PutText("words", "one\ntwo\nthree\nfour\nfive\n");
