@@ -95,6 +95,12 @@ class FaultyDisk : public DiskCalls {
   int Stat(const char* path, struct stat* st) override {
     return Other() ? Failed() : real_.Stat(path, st);
   }
+  int Lstat(const char* path, struct stat* st) override {
+    return Other() ? Failed() : real_.Lstat(path, st);
+  }
+  int Access(const char* path, int mode) override {
+    return Other() ? Failed() : real_.Access(path, mode);
+  }
   int Open(const char* path, int flags) override {
     return Other() ? Failed() : real_.Open(path, flags);
   }
@@ -130,6 +136,9 @@ class FaultyDisk : public DiskCalls {
   int Rename(const char* from, const char* to) override {
     return Other() ? Failed() : real_.Rename(from, to);
   }
+  int Link(const char* from, const char* to) override {
+    return Other() ? Failed() : real_.Link(from, to);
+  }
   int Unlink(const char* path) override {
     ++state_->counts.disk_calls;
     return real_.Unlink(path);
@@ -164,6 +173,12 @@ bool FaultyFileSystem::Replace(const std::string& path, const std::vector<uint8_
                                std::string* err) {
   ++state_->counts.others;
   return inner_.ReplaceThrough(*disk_, path, image, err);
+}
+
+bool FaultyFileSystem::CreateOrReplace(const std::string& path,
+                                       const std::vector<uint8_t>& image, std::string* err) {
+  ++state_->counts.others;
+  return inner_.CreateOrReplaceThrough(*disk_, path, image, err);
 }
 
 std::unique_ptr<File> FaultyFileSystem::Open(const std::string& path,

@@ -25,9 +25,10 @@ enum FaultTarget : unsigned {
   kFaultSyncs = 4,
   kFaultTruncates = 8,
   // The other system calls of a replacement on the real disk: looking at
-  // the file, making the temporary one, its owner and mode, reserving room,
-  // closing, the rename and opening the directory. (Its writes, syncs and
-  // truncation count as such; removing a temporary file never fails.)
+  // the file and its permission, making the temporary one, its owner and
+  // mode, reserving room, closing, the rename or link and opening the
+  // directory. (Its writes, syncs and truncation count as such; removing a
+  // temporary file never fails.)
   kFaultDiskCalls = 16,
   kFaultEverything = 31,
 };
@@ -75,6 +76,8 @@ class FaultyFileSystem : public FileSystem {
   // disk, every system call of the replacement is counted and may fail.
   bool Replace(const std::string& path, const std::vector<uint8_t>& image,
                std::string* err) override;
+  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
+                       std::string* err) override;
   bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
 
   // The plan may be changed between operations; the ordinal of targeted

@@ -286,6 +286,28 @@ bool FileSystem::ReplaceThrough(DiskCalls&, const std::string& path,
   return Replace(path, image, err);
 }
 
+bool FileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>&,
+                                 std::string* err) {
+  *err = path + ": this file system cannot create files";
+  return false;
+}
+
+bool FileSystem::CreateOrReplaceThrough(DiskCalls&, const std::string& path,
+                                        const std::vector<uint8_t>& image, std::string* err) {
+  return CreateOrReplace(path, image, err);
+}
+
+bool PosixFileSystem::CreateOrReplace(const std::string& path,
+                                      const std::vector<uint8_t>& image, std::string* err) {
+  return CreateOrReplaceFile(path, image, err);
+}
+
+bool PosixFileSystem::CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
+                                             const std::vector<uint8_t>& image,
+                                             std::string* err) {
+  return CreateOrReplaceFile(path, image, err, disk);
+}
+
 bool PosixFileSystem::Replace(const std::string& path,
                               const std::vector<uint8_t>& image, std::string* err) {
   return ReplaceFile(path, image, err);
@@ -347,6 +369,12 @@ bool MemoryFileSystem::Replace(const std::string& path,
   }
   // Files open on the old bytes keep them, as on a disk after a rename.
   it->second = std::make_shared<std::vector<uint8_t>>(image);
+  return true;
+}
+
+bool MemoryFileSystem::CreateOrReplace(const std::string& path,
+                                       const std::vector<uint8_t>& image, std::string*) {
+  Put(path, image);
   return true;
 }
 

@@ -63,6 +63,14 @@ class FileSystem {
   // system reaches the real disk; elsewhere just Replace.
   virtual bool ReplaceThrough(DiskCalls& disk, const std::string& path,
                               const std::vector<uint8_t>& image, std::string* err);
+  // Puts `image` at path whether or not a file is there, whole or not at
+  // all: an existing file is replaced as Replace does, a missing one is
+  // created only once it is complete (CreateOrReplaceFile). A file system
+  // that cannot do that refuses.
+  virtual bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
+                               std::string* err);
+  virtual bool CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
+                                      const std::vector<uint8_t>& image, std::string* err);
   // The identity of the file now at path. A file system that cannot tell
   // refuses.
   virtual bool Identify(const std::string& path, FileIdentity* id, std::string* err);
@@ -77,6 +85,10 @@ class PosixFileSystem : public FileSystem {
                std::string* err) override;
   bool ReplaceThrough(DiskCalls& disk, const std::string& path,
                       const std::vector<uint8_t>& image, std::string* err) override;
+  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
+                       std::string* err) override;
+  bool CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
+                              const std::vector<uint8_t>& image, std::string* err) override;
   bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
 };
 
@@ -92,6 +104,8 @@ class MemoryFileSystem : public FileSystem {
                              std::string* err) override;
   bool Replace(const std::string& path, const std::vector<uint8_t>& image,
                std::string* err) override;
+  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
+                       std::string* err) override;
   // A file's bytes stand for its inode: Put and Replace give it new ones.
   bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
   // Creates or replaces the file at path.

@@ -132,6 +132,70 @@ TEST(ReplaceFile, RewritesInPlaceWhereNoFileMayBeCreated) {
   EXPECT_EQ(ReadBytes(path), Pattern(2000, 5));
 }
 
+TEST(ReplaceFile, NeverReplacesAFileTheUserMayNotWrite) {
+  if (::geteuid() != 0 || ::getpwnam("nobody") == nullptr)
+    GTEST_SKIP() << "needs root to act as user nobody";
+  ScratchDir dir;
+  ::chmod(dir.path().c_str(), 0777);  // nobody may create files here
+  std::string path = dir / "TAVIN.DIC";
+  WriteBytes(path, Pattern(3000, 1));
+  passwd* nobody = ::getpwnam("nobody");
+  ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ::chmod(path.c_str(), 0444);
+  std::string err;
+  EXPECT_FALSE(AsNobody([&] {
+    return ReplaceFile(path, Pattern(2500, 6), &err) ||
+           CreateOrReplaceFile(path, Pattern(2500, 6), &err);
+  }));
+  EXPECT_EQ(ReadBytes(path), Pattern(3000, 1));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
+}
+
+TEST(CreateOrReplaceFile, CreatesANewFileWholeWithTheUmasksMode) {
+  ScratchDir dir;
+  WorkingDirectory here(dir.path());
+  mode_t old_mask = ::umask(027);
+  std::string err;
+  for (const std::string& name : {std::string("new.txt"), dir / "abs.txt"}) {
+    ASSERT_TRUE(CreateOrReplaceFile(name, Pattern(7000, 3), &err)) << err;
+    EXPECT_EQ(ReadBytes(name), Pattern(7000, 3));
+    struct stat st;
+    ::stat(name.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  ::umask(old_mask);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"abs.txt", "new.txt"}));
+  // An existing file is replaced as ReplaceFile does it.
+  ::chmod((dir / "new.txt").c_str(), 0604);
+  ASSERT_TRUE(CreateOrReplaceFile("new.txt", Pattern(10, 4), &err)) << err;
+  EXPECT_EQ(ReadBytes("new.txt"), Pattern(10, 4));
+  struct stat st;
+  ::stat("new.txt", &st);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST(CreateOrReplaceFile, RefusesWhatIsNoFileToWriteAndLeavesNothing) {
+  ScratchDir dir;
+  fs::create_directories(dir / "sub");
+  fs::create_symlink("nowhere/x", dir / "dangling");
+  struct {
+    std::string path, said;
+  } cases[] = {
+      {dir / "sub", "not a regular file"},
+      {dir / "sub/", "not a regular file"},
+      {dir / "dangling", "symbolic link to a file that does not exist"},
+      {dir / "missing/x.txt", "No such file or directory"},
+      {"/dev/null", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(CreateOrReplaceFile(c.path, Pattern(10, 1), &err)) << c.path;
+    EXPECT_NE(err.find(c.said), std::string::npos) << c.path << ": " << err;
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"dangling", "sub"}));
+  EXPECT_TRUE(fs::is_empty(dir / "sub"));
+}
+
 // A tiny file system of its own, filled up, for the full-disk cases.
 class FullDisk : public ::testing::Test {
  protected:
@@ -163,6 +227,13 @@ TEST_F(FullDisk, LeavesTheFileAsItWasAndNoTemporary) {
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"TAVIN.DIC", "filler"}));
 }
 
+TEST_F(FullDisk, LeavesNoNewFileBehind) {
+  std::string err;
+  EXPECT_FALSE(CreateOrReplaceFile(dir_ / "new.txt", Pattern(30000, 2), &err));
+  EXPECT_NE(err.find("No space left"), std::string::npos) << err;
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"TAVIN.DIC", "filler"}));
+}
+
 TEST_F(FullDisk, InPlaceRewriteRefusesBeforeTouchingTheFile) {
   fs::create_hard_link(dir_ / "TAVIN.DIC", dir_ / "other.dic");
   std::string err;
@@ -188,6 +259,8 @@ TEST(MemoryFileSystemReplace, NewBytesForNewOpensOldForOpenFiles) {
   int64_t size = 0;
   ASSERT_TRUE(open->Size(&size, &err));
   EXPECT_EQ(size, 3);
+  ASSERT_TRUE(files.CreateOrReplace("N", {4, 5}, &err));
+  EXPECT_EQ(*files.Get("N"), (std::vector<uint8_t>{4, 5}));
 }
 
 }  // namespace

@@ -1,10 +1,5 @@
 // lexidor-dict build OUT --main WORDFILE [--user WORDFILE] [--plain-trie] [--force]
 
-#include <errno.h>
-#include <fcntl.h>
-#include <string.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "dict/builder.h"
@@ -45,29 +40,6 @@ bool ReadWordFile(const std::string& path, std::vector<std::string>* words,
     at = end + 1;
   }
   return true;
-}
-
-// Creates an empty file at path, failing when something is there already,
-// so that no existing file is ever overwritten without --force.
-bool CreateEmptyFile(const std::string& path, std::string* err) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *err = path + ": " + strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  return true;
-}
-
-// Puts the image at path: in place of an existing file whole or not at
-// all, or as a new file that is left behind only once it is complete.
-bool WriteDictionary(const std::string& path, const std::vector<uint8_t>& image,
-                     bool exists, std::string* err) {
-  if (exists) return RealFileSystem().Replace(path, image, err);
-  if (!CreateEmptyFile(path, err)) return false;
-  if (RealFileSystem().Replace(path, image, err)) return true;
-  ::unlink(path.c_str());
-  return false;
 }
 
 // Adds the user words to the image in their order, as a Save adds them
@@ -138,7 +110,9 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   if (!user_path.empty() && (!ReadWordFile(user_path, &user_words, &why) ||
                              !AddUserWords(user_words, &image, &added, &why)))
     return CommandError(err, why);
-  if (!WriteDictionary(out_path, image, exists, &why)) return CommandError(err, why);
+  // An existing file is replaced whole or not at all, a new one appears
+  // only once it is complete.
+  if (!RealFileSystem().CreateOrReplace(out_path, image, &why)) return CommandError(err, why);
 
   out << out_path << ": " << report.WordsStored << " words in " << report.Sections
       << (report.Sections == 1 ? " main section" : " main sections") << " of "
