@@ -37,8 +37,9 @@ const std::vector<Command>& Commands() {
        "where the order of the words allows it",
        InsertCommand},
       {"reset", "FILE", "remove the user words behind the last main section", ResetCommand},
-      {"spell", "FILE [TEXTFILE...] [--unique]",
-       "print the words of the texts (or standard input) that the dictionary lacks",
+      {"spell", "FILE [TEXTFILE...] [--unique | --lines]",
+       "print the words of the texts (or standard input) that the dictionary lacks; "
+       "--lines: the lines that hold them",
        SpellCommand},
       {"save", "FILE WORDFILE",
        "make the words of the word file (- for standard input) the user words, "

@@ -1,12 +1,15 @@
-// lexidor-dict spell FILE [TEXTFILE...] [--unique]
+// lexidor-dict spell FILE [TEXTFILE...] [--unique | --lines]
 
 #include <errno.h>
 #include <string.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
+#include "dict/format.h"
 #include "dict/lookup.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
@@ -24,9 +27,12 @@ struct Speller {
   Engine& Dictionary;
   std::ostream& Out;
   bool Unique = false;
+  bool Lines = false;  // print the lines that hold unknown words, not the words
   std::unordered_set<std::string> Reported;
   size_t Unknown = 0;
   std::unordered_map<std::string, bool> Answers;  // LookupWord, by its argument
+  std::string Line;          // the line being read, with --lines
+  bool LineUnknown = false;  // it holds an unknown word
 };
 
 bool Present(Speller& s, std::string_view lookup) {
@@ -38,11 +44,61 @@ bool Present(Speller& s, std::string_view lookup) {
   return present;
 }
 
+// A hyphenated word that is not found whole is a word when its hyphens cut
+// it into words: "non-free", or "co-op-free" with CO-OP stored. An empty
+// piece, as a dash written "--" between two words leaves, asks nothing;
+// pieces longer than a stored word can be are not asked, which keeps a long
+// chain of hyphens cheap.
+bool PresentInParts(Speller& s, std::string_view lookup) {
+  if (lookup.find('-') == std::string_view::npos) return false;
+  std::vector<bool> reached(lookup.size() + 1);  // a piece may start here
+  reached[0] = true;
+  for (size_t from = 0; from < lookup.size(); ++from) {
+    if (!reached[from]) continue;
+    for (size_t to = from; to <= std::min(lookup.size(), from + kMaxEngineWord); ++to) {
+      if (to < lookup.size() && lookup[to] != '-') continue;
+      if (to > from && !Present(s, lookup.substr(from, to - from))) continue;
+      if (to == lookup.size()) return true;
+      reached[to + 1] = true;
+    }
+  }
+  return false;
+}
+
 void CheckWord(Speller& s, std::string_view word, std::string_view lookup, bool foreign) {
-  if (!foreign && Present(s, lookup)) return;
-  if (s.Unique && !s.Reported.emplace(word).second) return;
+  if (!foreign && (Present(s, lookup) || PresentInParts(s, lookup))) return;
   ++s.Unknown;
-  s.Out << word << '\n';
+  if (s.Lines)
+    s.LineUnknown = true;
+  else if (!s.Unique || s.Reported.emplace(word).second)
+    s.Out << word << '\n';
+}
+
+// With --lines, a line ends: it is printed as it stands, with a line feed
+// after it, when it held an unknown word.
+void EndLine(Speller& s) {
+  if (s.LineUnknown) s.Out << s.Line << '\n';
+  s.Line.clear();
+  s.LineUnknown = false;
+}
+
+// Splits a piece of text line by line, so that with --lines every word of a
+// line has been checked when the line ends (a line end ends every word).
+void SpellPiece(Speller& s, TextSplitter& splitter, std::string_view piece,
+                const TextWordSink& sink) {
+  while (!piece.empty()) {
+    size_t end = piece.find('\n');
+    std::string_view part = piece.substr(0, end == std::string_view::npos ? piece.size() : end + 1);
+    SplitText(splitter, part, sink);
+    piece.remove_prefix(part.size());
+    if (!s.Lines) continue;
+    if (end == std::string_view::npos) {
+      s.Line.append(part);
+    } else {
+      s.Line.append(part.substr(0, part.size() - 1));
+      EndLine(s);
+    }
+  }
 }
 
 // Spells one text, standard input for "-"; false, with the reason, when it
@@ -60,8 +116,9 @@ bool SpellText(Speller& s, const std::string& path, std::string* err) {
   char buffer[1 << 16];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-    SplitText(splitter, std::string_view(buffer, got), sink);
+    SpellPiece(s, splitter, std::string_view(buffer, got), sink);
   FinishText(splitter, sink);
+  if (s.Lines && (!s.Line.empty() || s.LineUnknown)) EndLine(s);
   bool ok = !std::ferror(in);
   if (!ok) *err = path + ": " + strerror(errno);
   if (in != stdin) std::fclose(in);
@@ -73,9 +130,12 @@ bool SpellText(Speller& s, const std::string& path, std::string* err) {
 int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> paths;
   bool unique = false;
+  bool lines = false;
   for (const std::string& arg : args) {
     if (arg == "--unique") {
       unique = true;
+    } else if (arg == "--lines") {
+      lines = true;
     } else if (arg.starts_with("-") && arg != "-") {
       CommandError(err, "spell: unexpected argument '" + arg + "'");
       return kExitUsage;
@@ -84,6 +144,10 @@ int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
     }
   }
   if (paths.empty()) return kExitUsage;
+  if (unique && lines) {
+    CommandError(err, "spell: --unique and --lines do not go together");
+    return kExitUsage;
+  }
   std::string dictionary = paths.front();
   paths.erase(paths.begin());
   if (paths.empty()) paths.push_back("-");
@@ -91,7 +155,7 @@ int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   Engine engine;
   MemoryFileSystem memory;
   if (!OpenInMemoryForCommand(engine, memory, dictionary, err)) return kExitError;
-  Speller speller{engine, out, unique, {}, 0, {}};
+  Speller speller{engine, out, unique, lines, {}, 0, {}, {}, false};
   bool all_read = true;
   for (const std::string& path : paths) {
     std::string why;

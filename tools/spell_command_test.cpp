@@ -42,6 +42,58 @@ TEST(SpellCommand, PrintsTheUnknownWordsInTheOrderMet) {
   EXPECT_EQ(run.out, "");
 }
 
+TEST(SpellCommand, AHyphenatedWordIsAWordWhenEachPartIsOne) {
+  ScratchDir dir;
+  std::ofstream(dir / "words") << "non\nfree\nmachine\nreadable\nco-op\ncat\n";
+  std::string dictionary = dir / "D";
+  ASSERT_EQ(RunTool({"build", dictionary, "--main", dir / "words"}).code, kExitOk);
+  struct Case {
+    const char* text;
+    const char* unknown;
+  } cases[] = {
+      {"non-free machine-readable", ""},
+      {"Non-Free MACHINE-READABLE", ""},
+      {"co-op", ""},                // stored whole
+      {"co-op-free", ""},           // co, op are no words, but co-op is
+      {"cat--free", ""},            // a dash between two words
+      {"non-freee", "non-freee\n"},  // reported whole
+      {"cat-dgo free-cat-dgo", "cat-dgo\nfree-cat-dgo\n"},
+      {"free-caf\xC3\xA9", "free-caf\xC3\xA9\n"},
+      {"-free- cat-'free", "cat-'free\n"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "text", std::ios::binary) << c.text;
+    CommandRun run = RunTool({"spell", dictionary, dir / "text"});
+    EXPECT_EQ(run.out, c.unknown) << c.text;
+    EXPECT_EQ(run.code, *c.unknown ? kExitNo : kExitOk) << c.text;
+  }
+}
+
+TEST(SpellCommand, LinesPrintsEachLineThatHoldsAnUnknownWord) {
+  SpellFiles f;
+  std::string text =
+      f.Text("text", "the cat sat\nteh mat\r\non the mat\n\nteh cat teh\nlast dgo");
+  CommandRun run = RunTool({"spell", "--lines", f.dictionary, text});
+  EXPECT_EQ(run.code, kExitNo);
+  EXPECT_EQ(run.out, "teh mat\r\nteh cat teh\nlast dgo\n");
+
+  // A line longer than a read of the text is printed whole.
+  std::string cats;
+  for (int i = 0; i < 30000; ++i) cats += "cat ";
+  run = RunTool({"spell", f.dictionary, "--lines",
+                 f.Text("long", "mat\n" + cats + "dgo " + cats + "\ncat\n")});
+  EXPECT_EQ(run.out, cats + "dgo " + cats + "\n");
+
+  run = RunProgram("spell --lines " + f.dictionary + " < " + f.Text("good", "the cat\non the mat\n"));
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, "");
+
+  run = RunTool({"spell", "--lines", "--unique", f.dictionary, text});
+  EXPECT_EQ(run.code, kExitError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("--unique and --lines do not go together"), std::string::npos);
+}
+
 TEST(SpellCommand, ReadsStandardInputWithoutTexts) {
   SpellFiles f;
   std::string text = f.Text("text", "teh cat\nsat on teh mat\n");
@@ -83,7 +135,7 @@ TEST(SpellCommand, FilesThatCannotBeReadAndBadArguments) {
   for (CommandArgs args : {CommandArgs{"spell"}, CommandArgs{"spell", f.dictionary, "--fast"}}) {
     run = RunTool(args);
     EXPECT_EQ(run.code, kExitError);
-    EXPECT_NE(run.err.find("usage: lexidor-dict spell FILE [TEXTFILE...] [--unique]\n"),
+    EXPECT_NE(run.err.find("usage: lexidor-dict spell FILE [TEXTFILE...] [--unique | --lines]\n"),
               std::string::npos);
   }
 }
