@@ -26,6 +26,10 @@ const std::vector<Command>& Commands() {
       {"words", "FILE [--main]",
        "list the user words, one a line; --main: then the main sections' words",
        WordsCommand},
+      {"export", "--hunspell FILE NAME",
+       "write NAME.dic and NAME.aff, with which hunspell and the programs that load "
+       "its dictionaries accept every word of the dictionary",
+       ExportCommand},
       {"lookup", "FILE WORD...", "say of each word whether it is present; exit 1 if any is absent",
        LookupCommand},
       {"dump", "FILE", "show every section's header and used nodes", DumpCommand},

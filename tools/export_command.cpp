@@ -1,0 +1,71 @@
+// lexidor-dict export --hunspell FILE NAME
+
+#include <sys/stat.h>
+
+#include "dict/main_words.h"
+#include "dict/user_words.h"
+#include "platform/replace_file.h"
+#include "tools/command_dictionary.h"
+#include "tools/commands.h"
+#include "tools/hunspell_files.h"
+
+namespace lexidor {
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool WriteExportFile(const std::string& path, const std::string& text, std::string* err) {
+  return CreateOrReplaceFile(path, std::vector<uint8_t>(text.begin(), text.end()), err);
+}
+
+}  // namespace
+
+// Every word of the dictionary, main and user, for another checker.
+int ExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+  bool hunspell = false;
+  std::vector<std::string> names;
+  for (const std::string& arg : args) {
+    if (arg == "--hunspell")
+      hunspell = true;
+    else if (arg.starts_with("-"))
+      return kExitUsage;
+    else
+      names.push_back(arg);
+  }
+  if (!hunspell || names.size() != 2) return kExitUsage;
+  const std::string& path = names[0];
+  const std::string dic_path = names[1] + ".dic";
+  const std::string aff_path = names[1] + ".aff";
+  for (const std::string& target : {dic_path, aff_path})
+    if (SameFile(target, path))
+      return CommandError(err, target + " is the dictionary itself: nothing exported");
+
+  Engine engine;
+  MemoryFileSystem memory;
+  if (!OpenInMemoryForCommand(engine, memory, path, err)) return kExitError;
+  std::vector<std::string> words;
+  UserWordCallback keep = [&](std::string_view word) { words.emplace_back(word); };
+  EnumerateUserWords(engine, keep);
+  EnumerateMainWords(engine, keep);
+  if (engine.FileDamaged) {
+    // Some words may be missing; another checker would reject them unsaid.
+    CloseForCommand(engine, kExitError, err);
+    return CommandError(err, path + ": nothing exported");
+  }
+  int code = CloseForCommand(engine, kExitOk, err);
+  if (code != kExitOk) return code;
+
+  HunspellFiles files = MakeHunspellFiles(std::move(words));
+  std::string why;
+  if (!WriteExportFile(dic_path, files.Dic, &why) || !WriteExportFile(aff_path, files.Aff, &why))
+    return CommandError(err, why);
+  out << dic_path << ", " << aff_path << ": " << files.Words << " words\n";
+  return kExitOk;
+}
+
+}  // namespace lexidor
