@@ -25,6 +25,7 @@ constexpr KeyCommand kPageUp = 20;
 constexpr KeyCommand kPageDown = 21;
 constexpr KeyCommand kHome = 22;
 constexpr KeyCommand kEnd = 23;
+constexpr KeyCommand kCtrlC = 3;
 
 // The cursor keys' scan codes and their commands.
 KeyCommand ExtendedCommand(uint8_t scan_code) {
@@ -75,6 +76,13 @@ struct Loop {
       DrawHoldingListPanel(app.Display, app.Holding);
   }
 
+  // The Word List changed: from now on Quit asks first, also when it is
+  // typed while the terminal is too small to show the screen.
+  void NoteChange() {
+    ChangesMade = true;
+    app.Display.Backend->SetQuitAsks(true);
+  }
+
   void Select(ActiveList list) {
     if (Active == list) return;
     Active = list;
@@ -100,7 +108,7 @@ bool Loop::Carry(KeyCommand command) {
     case kEnd: MoveEnd(list); DrawActivePanel(); break;
     case ' ': ToggleMark(list); DrawActivePanel(); break;
     case 'A': {
-      if (OnWordList()) ChangesMade = true;
+      if (OnWordList()) NoteChange();
       std::string answer;
       PromptBox(console, "Word to add: ", answer, 20);
       AddWord(list, answer);
@@ -108,7 +116,7 @@ bool Loop::Carry(KeyCommand command) {
       break;
     }
     case 'L':
-      if (OnWordList()) ChangesMade = true;
+      if (OnWordList()) NoteChange();
       if (AnyMarked(list) && Confirmed(console, "Unmark Current list? ")) ClearMarks(list);
       LoadWordFile(console, list);
       DrawActivePanel();
@@ -118,14 +126,14 @@ bool Loop::Carry(KeyCommand command) {
         ExchangeMarked(list, OtherWords());
         DrawWordListPanel(console, app.Words);
         DrawHoldingListPanel(console, app.Holding);
-        ChangesMade = true;
+        NoteChange();
       }
       break;
     case 'D':
       if (Confirmed(console, "Are you sure?")) {
         DeleteMarked(list);
         DrawActivePanel();
-        if (OnWordList()) ChangesMade = true;
+        if (OnWordList()) NoteChange();
       }
       break;
     case 'M':
@@ -138,6 +146,7 @@ bool Loop::Carry(KeyCommand command) {
     case 'W': WriteWordFile(console, list); break;
     case 'H': ShowHelp(console); break;
     case 'Q':
+    case kCtrlC:  // what leaves a full-screen program on Linux
       // Only a changed Word List makes Quit ask.
       return ChangesMade && !Confirmed(console, "Abandon changes?");
     case 'S':

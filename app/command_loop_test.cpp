@@ -60,13 +60,19 @@ TEST(CommandLoop, ChangesMadeDecidesWhetherQuitAsks) {
       {"W\r", false},
       {"H\x1b", false},
   };
-  for (const Case& c : cases) {
-    TestRun run;
-    Push(run.terminal, c.keys + "QY");
-    EXPECT_EQ(run.Run(), 0);
-    EXPECT_EQ(run.Asked("Abandon changes?"), c.asks) << c.keys;
-    EXPECT_EQ(run.terminal.KeysLeft(), c.asks ? 0u : 1u) << c.keys;
-    EXPECT_EQ(run.Dictionary(), run.original) << c.keys;
+  // Ctrl+C is Quit too; the terminal hears whether a quit typed while the
+  // screen is hidden must ask.
+  for (std::string quit : {"Q", "\x03"}) {
+    for (const Case& c : cases) {
+      TestRun run;
+      Push(run.terminal, c.keys + quit + "Y");
+      EXPECT_EQ(run.Run(), 0);
+      EXPECT_EQ(run.Asked("Abandon changes?"), c.asks) << c.keys << quit;
+      EXPECT_EQ(run.terminal.QuitAsks(), c.asks) << c.keys << quit;
+      EXPECT_TRUE(run.terminal.HasQuitProcedure());
+      EXPECT_EQ(run.terminal.KeysLeft(), c.asks ? 0u : 1u) << c.keys << quit;
+      EXPECT_EQ(run.Dictionary(), run.original) << c.keys << quit;
+    }
   }
 }
 

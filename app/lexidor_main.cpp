@@ -18,7 +18,7 @@ constexpr char kHelp[] =
     "\n"
     "Keeps the user words of the spelling dictionary TAVIN.DIC, looked for in\n"
     "the current directory and then in the directories named in PATH. It runs\n"
-    "full-screen in a terminal of at least 80 x 25; press H inside for help.\n"
+    "full-screen in a terminal of at least 80 x 24; press H inside for help.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";

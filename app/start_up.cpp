@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,18 @@ bool OpenFoundDictionary(App& app, const char* path_variable) {
 void WriteLine(Console& console, std::string_view text) {
   WriteText(console, text);
   NewLine(console);
+}
+
+// The end of a run that reached the command loop: the dictionary written
+// back and closed, the screen cleared in the attribute found at start and
+// the terminal given back.
+void ShutDown(App& app, uint8_t saved_attribute) {
+  Console& console = app.Display;
+  FlushAndClose(app.Dictionary);
+  ShowCursor(console);
+  console.TextAttribute = saved_attribute;
+  ClearWindow(console);
+  EndConsole(console);
 }
 
 }  // namespace
@@ -67,16 +80,18 @@ int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_va
     EndConsole(console);
     return 1;
   }
+  // A quit typed while the terminal is too small to show the screen can
+  // come in the middle of any command: the run ends from there.
+  terminal.OnQuitWhileHidden([&app, saved_attribute] {
+    ShutDown(app, saved_attribute);
+    std::exit(0);
+  });
   DrawMainScreen(console);
   DrawWordListPanel(console, app.Words);
   DrawHoldingListPanel(console, app.Holding);
   CommandLoop(app);
 
-  FlushAndClose(app.Dictionary);
-  ShowCursor(console);
-  console.TextAttribute = saved_attribute;
-  ClearWindow(console);
-  EndConsole(console);
+  ShutDown(app, saved_attribute);
   return 0;
 }
 

@@ -160,6 +160,8 @@ void CursesTerminal::End() {
   DisarmTerminalRestore();
   Send(AttributesToNormal(strings_, &picture_));
   endwin();
+  // Else the frame would stay, and the shell's prompt land on its border.
+  if (!description_.AlternateScreen) Send(strings_.Clear);
   picture_ = TerminalPicture();
   active_ = false;
   for (const std::string& line : held_lines_) WriteLine(line);
@@ -175,9 +177,15 @@ void CursesTerminal::Present(const VideoMemory& screen, int cursor_column,
   if (active_) Draw();
 }
 
+// The bottom row of the screen holds only the frame and the PgUp/PgDn
+// legend: a terminal of 24 rows shows all the rest.
+constexpr int kFewestRows = kScreenRows - 1;
+
 bool CursesTerminal::TooSmall() const {
-  return LINES < kScreenRows || COLS < kScreenColumns;
+  return LINES < kFewestRows || COLS < kScreenColumns;
 }
+
+int CursesTerminal::ShownRows() const { return LINES < kScreenRows ? LINES : kScreenRows; }
 
 void CursesTerminal::Draw() {
   Frame frame = BlankFrame(LINES, COLS, CellFor(kMargin).Style);
@@ -217,27 +225,30 @@ TerminalCell CursesTerminal::CellFor(const Cell& cell) const {
 }
 
 void CursesTerminal::ComposeScreen(Frame* frame) const {
+  int rows = ShownRows();
   int left = (frame->Columns - kScreenColumns) / 2;
-  int top = (frame->Lines - kScreenRows) / 2;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  int top = (frame->Lines - rows) / 2;
+  for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       frame->At(top + row - 1, left + column - 1) = CellFor(shown_.At(column, row));
     }
   }
   frame->CursorVisible = cursor_visible_ && cursor_column_ >= 1 &&
                          cursor_column_ <= kScreenColumns && cursor_row_ >= 1 &&
-                         cursor_row_ <= kScreenRows;
+                         cursor_row_ <= rows;
   frame->CursorRow = top + cursor_row_ - 1;
   frame->CursorColumn = left + cursor_column_ - 1;
 }
 
 void CursesTerminal::ComposeSizeNote(Frame* frame) const {
-  std::string lines[2] = {
+  std::string lines[3] = {
       "Terminal too small: " + std::to_string(COLS) + " x " + std::to_string(LINES),
       "Please enlarge it to " + std::to_string(kScreenColumns) + " x " +
-          std::to_string(kScreenRows)};
-  int top = (frame->Lines - 2) / 2;
-  for (int i = 0; i < 2; ++i) {
+          std::to_string(kFewestRows),
+      asking_ ? "Abandon changes?" : ""};
+  int count = asking_ ? 3 : 2;
+  int top = (frame->Lines - count) / 2;
+  for (int i = 0; i < count; ++i) {
     if (top + i < 0 || top + i >= frame->Lines) continue;
     int width = static_cast<int>(lines[i].size());
     int left = width < frame->Columns ? (frame->Columns - width) / 2 : 0;
@@ -295,29 +306,25 @@ void CursesTerminal::Send(const std::string& bytes) {
   }
 }
 
-// Reads one key from the terminal and queues its codes; false when no key
-// came (only when not waiting). While the terminal is too small keys are
-// read and dropped: nothing on the screen could answer them.
-bool CursesTerminal::FetchKey(bool wait) {
+// Reads one key from the terminal and decodes it; false when no key came
+// (only when not waiting). A resize redraws and gives no codes.
+bool CursesTerminal::ReadKey(bool wait, KeyCodes* codes) {
+  *codes = KeyCodes();
   wtimeout(stdscr, wait ? -1 : 0);
   wint_t ch = 0;
   int kind = wget_wch(stdscr, &ch);
   if (kind == ERR) return false;
-  KeyCodes codes;
   if (kind == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) {
       Draw();
       return true;
     }
-    codes = TranslateCursesKey(static_cast<int>(ch));
+    *codes = TranslateCursesKey(static_cast<int>(ch));
   } else if (ch == 27) {
-    codes = DecodeEscape();
+    *codes = DecodeEscape();
   } else {
-    codes = TranslateCharacter(static_cast<char32_t>(ch));
+    *codes = TranslateCharacter(static_cast<char32_t>(ch));
   }
-  if (TooSmall()) return true;
-  // The bound on Codes as well keeps GCC 12 at -O3 from a false warning.
-  for (int i = 0; i < codes.Count && i < 2; ++i) pending_.push_back(codes.Codes[i]);
   return true;
 }
 
@@ -350,10 +357,9 @@ bool InputGone() {
 
 }  // namespace
 
-uint8_t CursesTerminal::ReadKeyCode() {
-  if (!active_) return 0;
-  while (pending_.empty()) {
-    if (FetchKey(true)) continue;
+// Waits for the next key, repainting after a stop.
+void CursesTerminal::WaitForKey(KeyCodes* codes) {
+  while (!ReadKey(true, codes)) {
     if (errno == EINTR) {
       Draw();  // after a stop, the repaint that shows the cursor again
       continue;
@@ -364,17 +370,102 @@ uint8_t CursesTerminal::ReadKeyCode() {
     std::raise(SIGHUP);
     std::exit(129);
   }
-  uint8_t code = pending_.front();
+}
+
+namespace {
+
+constexpr uint8_t kCtrlC = 3;
+constexpr uint8_t kCtrlZ = 26;
+
+bool IsCharacter(const KeyCodes& codes, uint8_t code) {
+  return codes.Count == 1 && codes.Codes[0] == code;
+}
+
+}  // namespace
+
+// Takes one key from the terminal into the queue; false when none came
+// (only when not waiting). Ctrl+Z is acted on here, and while the screen
+// cannot be shown so are the keys that quit.
+bool CursesTerminal::TakeKey(bool wait) {
+  KeyCodes codes;
+  if (wait) {
+    WaitForKey(&codes);
+  } else if (!ReadKey(false, &codes)) {
+    return false;
+  }
+  if (codes.Count == 0) return true;
+  if (IsCharacter(codes, kCtrlZ)) {
+    Suspend();
+  } else if (TooSmall() && (IsCharacter(codes, 'q') || IsCharacter(codes, 'Q') ||
+                            IsCharacter(codes, kCtrlC))) {
+    QuitFromNote();
+  } else {
+    pending_.push_back(codes);
+  }
+  return true;
+}
+
+// Stops the process as the shell's suspend key would; the handler of
+// SIGTSTP gives the terminal back first, and the repaint follows at once
+// when the process goes on.
+void CursesTerminal::Suspend() {
+  std::raise(SIGTSTP);
+  Draw();
+}
+
+void CursesTerminal::QuitFromNote() {
+  if (!quit_) return;
+  if (quit_asks_ && !AskInNote()) return;
+  quit_();
+}
+
+// "Abandon changes?" in the note, until Y, N or Escape; true for Y. A
+// terminal that fits again meanwhile shows the screen, and the question is
+// answered N.
+bool CursesTerminal::AskInNote() {
+  asking_ = true;
+  Draw();
+  bool yes = false;
+  while (TooSmall()) {
+    KeyCodes codes;
+    WaitForKey(&codes);
+    if (IsCharacter(codes, 'y') || IsCharacter(codes, 'Y')) {
+      yes = true;
+      break;
+    }
+    if (IsCharacter(codes, 'n') || IsCharacter(codes, 'N') || IsCharacter(codes, 27)) break;
+  }
+  asking_ = false;
+  Draw();
+  return yes;
+}
+
+uint8_t CursesTerminal::ReadKeyCode() {
+  if (!active_) return 0;
+  if (scan_code_due_) {
+    scan_code_due_ = false;
+    return scan_code_;
+  }
+  while (pending_.empty() || TooSmall()) TakeKey(true);
+  KeyCodes codes = pending_.front();
   pending_.pop_front();
-  return code;
+  if (codes.Count == 2) {
+    scan_code_due_ = true;
+    scan_code_ = codes.Codes[1];
+  }
+  return codes.Codes[0];
 }
 
 bool CursesTerminal::KeyWaiting() {
   if (!active_) return false;
-  while (pending_.empty()) {
-    if (!FetchKey(false)) return false;
+  if (scan_code_due_) return true;
+  while (TakeKey(false)) {
   }
-  return true;
+  return !pending_.empty() && !TooSmall();
 }
+
+void CursesTerminal::OnQuitWhileHidden(std::function<void()> quit) { quit_ = std::move(quit); }
+
+void CursesTerminal::SetQuitAsks(bool asks) { quit_asks_ = asks; }
 
 }  // namespace lexidor

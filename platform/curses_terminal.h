@@ -6,10 +6,15 @@
 // terminal back; the frames are our own (platform/frame_diff.h): each one
 // sends only the cells that changed, keeps the attributes and the cursor
 // where the last one left them, and goes out in one write. A terminal
-// larger than 80 x 25 shows the screen centred; a smaller one shows a
-// short note of the size needed and drops keys until it is resized. Code
-// page 437 characters go out as Unicode in a UTF-8 locale, else as the
-// line-drawing set or ASCII.
+// larger than 80 x 25 shows the screen centred; one of 24 rows shows rows
+// 1 to 24 (the bottom row holds only the frame and a legend). A smaller
+// one shows a short note of the size needed and keeps the keys typed for
+// when it fits again, but for Q and Ctrl+C, which quit (see
+// Terminal::OnQuitWhileHidden). Ctrl+Z suspends the program wherever a key
+// is read: SIGTSTP goes to the process, whose handler (curses') gives the
+// terminal back and stops it. Where the terminal has no alternate screen,
+// End clears the screen. Code page 437 characters go out as Unicode in a
+// UTF-8 locale, else as the line-drawing set or ASCII.
 //
 // Curses is handed each frame as well, without sending it, so that when
 // the process is stopped (SIGTSTP) and continued it repaints the right
@@ -24,6 +29,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +65,8 @@ class CursesTerminal : public Terminal {
   uint8_t ReadKeyCode() override;
   bool KeyWaiting() override;
   bool Monochrome() override;
+  void OnQuitWhileHidden(std::function<void()> quit) override;
+  void SetQuitAsks(bool asks) override;
 
  private:
   void Probe();
@@ -70,7 +78,13 @@ class CursesTerminal : public Terminal {
   int CursesPair(const Rendition& style) const;
   void Send(const std::string& bytes);
   bool TooSmall() const;
-  bool FetchKey(bool wait);
+  int ShownRows() const;
+  bool ReadKey(bool wait, KeyCodes* codes);
+  void WaitForKey(KeyCodes* codes);
+  bool TakeKey(bool wait);
+  void QuitFromNote();
+  bool AskInNote();
+  void Suspend();
   KeyCodes DecodeEscape();
 
   bool probed_ = false;
@@ -91,7 +105,14 @@ class CursesTerminal : public Terminal {
   TerminalStrings strings_;
   TerminalPicture picture_;  // what the terminal shows
 
-  std::deque<uint8_t> pending_;  // key codes decoded, not yet read
+  std::deque<KeyCodes> pending_;  // keys decoded, not yet read
+  // The scan code of the extended key whose 0 was read last.
+  bool scan_code_due_ = false;
+  uint8_t scan_code_ = 0;
+
+  std::function<void()> quit_;
+  bool quit_asks_ = false;
+  bool asking_ = false;  // the note shows the quit question
   std::vector<std::string> held_lines_;
 };
 

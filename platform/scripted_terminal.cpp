@@ -78,4 +78,8 @@ bool ScriptedTerminal::KeyWaiting() { return !keys_.empty(); }
 
 bool ScriptedTerminal::Monochrome() { return MonochromeDisplay; }
 
+void ScriptedTerminal::OnQuitWhileHidden(std::function<void()> quit) { quit_ = std::move(quit); }
+
+void ScriptedTerminal::SetQuitAsks(bool asks) { quit_asks_ = asks; }
+
 }  // namespace lexidor

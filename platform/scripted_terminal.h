@@ -62,6 +62,10 @@ class ScriptedTerminal : public Terminal {
   bool MonochromeDisplay = false;
   std::string BeginFailure;
 
+  // What the program told about quitting while the screen is hidden.
+  bool QuitAsks() const { return quit_asks_; }
+  bool HasQuitProcedure() const { return static_cast<bool>(quit_); }
+
   void WriteLine(std::string_view text) override;
   bool Begin(std::string* err) override;
   void End() override;
@@ -70,8 +74,12 @@ class ScriptedTerminal : public Terminal {
   uint8_t ReadKeyCode() override;
   bool KeyWaiting() override;
   bool Monochrome() override;
+  void OnQuitWhileHidden(std::function<void()> quit) override;
+  void SetQuitAsks(bool asks) override;
 
  private:
+  std::function<void()> quit_;
+  bool quit_asks_ = false;
   std::deque<uint8_t> keys_;
   int dry_reads_ = 0;
   std::vector<Presentation> presented_;

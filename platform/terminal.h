@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,14 @@ class Terminal {
   // True when the display shows no colours (the monochrome adapter's
   // scheme applies).
   virtual bool Monochrome() = 0;
+
+  // While the terminal is too small to show the screen, the keys typed are
+  // kept for when it fits again, but Q and Ctrl+C end the run as the Quit
+  // command does: first, when `asks` was last set, the question "Abandon
+  // changes?" is put in the terminal's note, and only Y goes on; then
+  // `quit` runs, which must not return.
+  virtual void OnQuitWhileHidden(std::function<void()> quit) = 0;
+  virtual void SetQuitAsks(bool asks) = 0;
 };
 
 }  // namespace lexidor

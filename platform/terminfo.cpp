@@ -25,6 +25,11 @@ void AppendCapability(const char* name, std::string* out) {
   }
 }
 
+bool HasCapability(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<const char*>(-1) && value[0] != '\0';
+}
+
 std::string Capability(const char* name) {
   std::string value;
   AppendCapability(name, &value);
@@ -40,9 +45,8 @@ bool ReadTerminalDescription(const char* term, TerminalDescription* description)
   if (setupterm(term, STDOUT_FILENO, &status) != OK) return false;
   description->Colours = tigetnum("colors");
   description->Pairs = tigetnum("pairs");
-  const char* address = tigetstr("cup");
-  description->CursorAddressing =
-      address != nullptr && address != reinterpret_cast<const char*>(-1);
+  description->CursorAddressing = HasCapability("cup");
+  description->AlternateScreen = HasCapability("smcup");
   del_curterm(cur_term);
   set_curterm(previous);
   return true;
@@ -53,6 +57,7 @@ std::string LeaveFullScreenSequence() {
   for (const char* name : {"op", "sgr0", "cnorm", "rmkx", "rmcup"}) {
     AppendCapability(name, &sequence);
   }
+  if (!HasCapability("smcup")) AppendCapability("clear", &sequence);
   return sequence;
 }
 

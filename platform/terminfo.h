@@ -13,6 +13,9 @@ struct TerminalDescription {
   int Colours = 0;
   int Pairs = 0;
   bool CursorAddressing = false;  // without it there is no full screen
+  // The Linux console and the plain VT terminals have none: the full
+  // screen is drawn over the normal one.
+  bool AlternateScreen = false;
 };
 
 // Reads the description of terminal type `term` without starting curses;
@@ -21,7 +24,8 @@ bool ReadTerminalDescription(const char* term, TerminalDescription* description)
 
 // The escape sequence that ends the full-screen mode of the terminal that
 // curses drives now: colours and attributes off, cursor shown, keypad back
-// to normal, alternate screen left. Padding delays are left out.
+// to normal, alternate screen left, or, on a terminal without an alternate
+// screen, the screen cleared. Padding delays are left out.
 std::string LeaveFullScreenSequence();
 
 // The capability strings our own frames are made of, of the terminal that

@@ -11,8 +11,9 @@ constexpr int kTopRow = 9;
 constexpr int kBoxBackground = 4;  // red, whatever the display
 // Two blanks each side of the text: the widest text that fits on screen.
 constexpr int kMaxMessageWidth = kScreenColumns - 8;
-// A blank row above and below the text, down to the screen's last row.
-constexpr size_t kMaxMessageLines = kScreenRows - kTopRow + 1 - 2;
+// A blank row above and below the text, down to row 24: a terminal of 24
+// rows shows all but the bottom row.
+constexpr size_t kMaxMessageLines = (kScreenRows - 1) - kTopRow + 1 - 2;
 
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;

@@ -204,7 +204,7 @@ TEST(MessageBox, LongMessagesWrapInsideTheScreen) {
        {std::string(30, 'a') + " " + std::string(41, 'b'),
         std::string(10, 'c')}},
       {std::string(80, 'x'), {std::string(72, 'x'), std::string(8, 'x')}},
-      {std::string(2000, 'z'), std::vector<std::string>(15, std::string(72, 'z'))},
+      {std::string(2000, 'z'), std::vector<std::string>(14, std::string(72, 'z'))},
   };
   for (const Case& c : cases) {
     Boxed b;
@@ -224,7 +224,8 @@ TEST(MessageBox, LongMessagesWrapInsideTheScreen) {
       ++row;
     }
     EXPECT_EQ(ScreenText(open.Screen, 2, row, 77), std::string(77, ' '));
-    EXPECT_LE(row, 25);
+    // Row 25 is not shown on a terminal of 24 rows.
+    EXPECT_LE(row, 24);
     b.ExpectClosed();
   }
 }

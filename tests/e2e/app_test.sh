@@ -4,46 +4,7 @@
 # changes; the failure line; a kill in the middle of a session; a Save that
 # finds the disk full.
 . "$(dirname "$0")/lib.sh"
-
-LEXIDOR="$BUILD_DIR/lexidor"
-DICT="$BUILD_DIR/lexidor-dict"
-
-# A dictionary of a few main words in directory $1.
-make_dictionary() {
-  mkdir -p "$1"
-  printf 'apple\nbanana\ncherry\n' > "$E2E_DIR/main-words"
-  "$DICT" build "$1/TAVIN.DIC" --main "$E2E_DIR/main-words" > /dev/null
-}
-
-# Runs lexidor in directory $1 in a fresh 80 x 25 pane and waits for the
-# main screen.
-start_lexidor() {
-  start_pane 80 25 "cd '$1' && '$LEXIDOR'"
-  wait_for "[H]elp"
-}
-
-# press KEY...: sends the keys and waits until the program has read them.
-press() {
-  send_keys "$@"
-  wait_input_read
-}
-
-# wait_row N PATTERN: waits until row N matches the grep pattern.
-wait_row() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until screen_line "$1" | grep -q -- "$2"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "row $1 does not match '$2'"
-    sleep 0.05
-  done
-}
-
-expect_exit() {  # expect_exit STATUS
-  wait_for "exit status $1"
-  expect_terminal_given_back
-}
-
-# The user words of dictionary $1, on one line.
-user_words() { "$DICT" words "$1" | tr '\n' ' '; }
+. "$(dirname "$0")/lexidor_lib.sh"
 
 echo "# no dictionary: the failure line, exit status 0"
 mkdir -p "$E2E_DIR/empty"

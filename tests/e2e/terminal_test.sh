@@ -110,17 +110,19 @@ send_keys a
 wait_for "exit status 134"
 expect_terminal_given_back
 
-echo "# too small: the size note, keys dropped, the screen on resize"
+echo "# too small: the size note, keys kept for the screen on resize"
 start_pane 79 24 "$DEMO"
 presses=0
 wait_for "Terminal too small: 79 x 24"
-wait_for "Please enlarge it to 80 x 25"
+wait_for "Please enlarge it to 80 x 24"
 send_keys x Up
 wait_input_read
-tmux_ resize-window -t e2e -x 80 -y 25
-wait_for "Key demo"
-expect_line 1 '^ ╔\[ Key codes \]═*╦'
 screen_text | grep -q "Key [0-9]" && fail "a key typed while too small was acted on"
+tmux_ resize-window -t e2e -x 80 -y 25
+wait_for "Key 2: 0 72 "
+expect_line 1 '^ ╔\[ Key codes \]═*╦'
+expect_line 11 '║ Key 2: 0 72 '
+presses=2
 press y "121"
 
 echo "# larger: the screen centred"
