@@ -3,6 +3,7 @@
 // directory, so that bench/run can time a run from process start to exit.
 //
 //   headless KEYS
+//   headless --first-frame
 //
 // KEYS are key codes as typed, one character each ("Q": quit at once;
 // "SY": Save & Quit; "\x10L" then a file name and "\r": [L] into the
@@ -10,9 +11,14 @@
 // waits for it: no key is ever waiting, so loading a word file does not
 // swallow the keys after it. Once they are used up the terminal answers
 // Escape. Exits with the program's exit code; prints how many frames were
-// presented.
+// presented. With --first-frame it ends at once when the program first
+// waits for a key, the whole start-up drawn and presented: a start-up
+// timed from process start to its first frame, without the shutdown.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/start_up.h"
 #include "platform/file.h"
@@ -22,18 +28,31 @@ namespace {
 
 class TypedKeys : public lexidor::ScriptedTerminal {
  public:
+  bool end_at_first_key = false;
   bool KeyWaiting() override { return false; }
+  uint8_t ReadKeyCode() override {
+    if (end_at_first_key) {
+      std::printf("%zu frames\n", Presented().size());
+      std::fflush(stdout);
+      _exit(0);
+    }
+    return ScriptedTerminal::ReadKeyCode();
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: headless KEYS\n", stderr);
+    std::fputs("usage: headless KEYS | --first-frame\n", stderr);
     return 2;
   }
   TypedKeys terminal;
-  terminal.PushText(argv[1]);
+  if (std::strcmp(argv[1], "--first-frame") == 0) {
+    terminal.end_at_first_key = true;
+  } else {
+    terminal.PushText(argv[1]);
+  }
   lexidor::App app;
   int code = lexidor::StartUp(app, terminal, lexidor::RealFileSystem(), std::getenv("PATH"));
   std::printf("%zu frames\n", terminal.Presented().size());

@@ -164,7 +164,7 @@ class Bench:
         name = "1 start-up to first frame, headless"
         times = {}
         for n in SIZES:
-            prog = self.headless_cmd(n, "Q")
+            prog = self.headless_cmd(n, "--first-frame")
             floor = {"argv": [self.floors, "startup",
                               self.pristine(n), self.user_words(n)]}
             t, f, r = self.pair(prog, floor)

@@ -81,7 +81,7 @@ void DrawBottomLegend(Console& console) {
 }
 
 void DrawTitleBlock(Console& console) {
-  WriteAt(console, 29, 2, "Lexidor V1.4");
+  WriteAt(console, 29, 2, "Lexidor V" LEXIDOR_VERSION_SHORT);
   int row = 3;
   for (std::string_view notice : kNotices) {
     int column = kMiddleLeft + (kMiddleWidth - static_cast<int>(notice.size())) / 2;
