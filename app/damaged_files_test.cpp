@@ -14,6 +14,7 @@
 #include "app/test_run.h"
 #include "dict/checker.h"
 #include "dict/lookup.h"
+#include "dict/user_words.h"
 #include "platform/faulty_file.h"
 
 namespace lexidor {
@@ -177,6 +178,81 @@ TEST(DamagedFiles, EndInBoundedWorkAndNeverLeaveNewDamage) {
   printf("damaged files: %d tried, %d refused by the Save, %d saved sound; the check named "
          "faults in %d\n",
          tried.files, tried.refused, tried.saved, tried.named);
+}
+
+// What the program reads of a file: opening it, loading its user words,
+// four lookups and the check.
+struct ReadCost {
+  size_t sections = 0;
+  int64_t reads = 0;
+  bool damaged = false;
+  std::vector<std::string> words;
+};
+
+ReadCost CostOf(const std::vector<uint8_t>& image) {
+  MemoryFileSystem memory;
+  memory.Put("D", image);
+  FaultyFileSystem counting(memory);
+  Engine engine;
+  engine.Files = &counting;
+  InitEngine(engine);
+  ReleaseNodeCache(engine);
+  ReadCost cost;
+  if (!OpenDictionary(engine, "D")) return cost;
+  cost.sections = engine.SectionList.size();
+  EnumerateUserWords(engine, [&](std::string_view w) { cost.words.emplace_back(w); });
+  for (const char* word : {"CAT", "ZZ", "QUAIL", "CATS'S"})
+    cost.words.push_back(std::string(word) + (LookupWord(engine, word) ? "+" : "-"));
+  CheckDictionary(engine);
+  cost.reads = counting.counts().reads;
+  cost.damaged = engine.FileDamaged;
+  return cost;
+}
+
+// Zero-filled regions, as a crash or a preallocated copy leaves them, hold
+// no chain: a header of zeros ends it, so the work and the sections kept
+// are those of the real sections before it, however long the zeros run.
+TEST(DamagedFiles, ZeroFilledRegionsCostNoMoreThanTheSectionsBeforeThem) {
+  const std::vector<uint8_t>& sound = SoundImage();
+  const Layout at = LayoutOf(sound);
+  const ReadCost real = CostOf(sound);
+  ASSERT_EQ(real.sections, 2u);
+
+  std::vector<uint8_t> tail = sound;
+  tail.resize(sound.size() + (1 << 20), 0);
+  // The user section's slots zeroed after its used nodes, then more zeros.
+  std::vector<uint8_t> torn = sound;
+  std::fill(torn.begin() + at.user_used_end, torn.end(), 0);
+  torn.resize(sound.size() + (1 << 20), 0);
+  // The user section's header and nodes all zeros.
+  std::vector<uint8_t> no_user = tail;
+  std::fill(no_user.begin() + at.user_header, no_user.end(), 0);
+
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& image;
+    size_t sections;
+    bool same_words;
+  } cases[] = {
+      {"1 MiB of zeros behind the file", tail, 3, true},
+      {"zeros from inside the free slots on", torn, 3, true},
+      {"zeros from the user section on", no_user, 2, false},
+  };
+  for (const Case& c : cases) {
+    ReadCost cost = CostOf(c.image);
+    EXPECT_EQ(cost.sections, c.sections) << c.name;
+    EXPECT_TRUE(cost.damaged) << c.name;
+    if (c.same_words) {
+      EXPECT_EQ(cost.words, real.words) << c.name;
+    }
+    // A header of zeros and its one dead end cost a few reads more.
+    EXPECT_LE(cost.reads, real.reads + 8) << c.name;
+  }
+
+  // A file of zeros alone is one empty section.
+  ReadCost zeros = CostOf(std::vector<uint8_t>(1 << 20, 0));
+  EXPECT_EQ(zeros.sections, 1u);
+  EXPECT_LE(zeros.reads, 8);
 }
 
 }  // namespace

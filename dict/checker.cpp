@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dict/dictionary.h"
 #include "dict/node_store.h"
 
 namespace lexidor {
@@ -233,13 +234,17 @@ std::vector<Fault> CheckDictionary(Engine& engine) {
 
   // The chain ends where fewer than 7 bytes follow a node array. When more
   // follow, the walk of the chain stopped early: at a header it could not
-  // read whole, or at a Capacity that leads nowhere (reported above).
-  const Section& last = engine.SectionList.front();
-  if (last.Header.Capacity >= 0) {
-    int64_t end = NodeOffset(last, last.Header.Capacity) + kNodeSize;
-    if (engine.FileSize - end >= 7)
-      faults.push_back({0, 0, "the " + Num(engine.FileSize - end) +
-                                  " bytes after the last section hold no complete header"});
+  // read whole, or at a Capacity below 1 (reported above), where it stops
+  // whatever follows.
+  int64_t after = engine.FileSize - ChainEnd(engine);
+  if (engine.SectionList.front().Header.Capacity < 1) {
+    if (after > 0)
+      faults.push_back({0, 0, "the " + Num(after) +
+                                  " bytes after the last header are not read: a Capacity "
+                                  "below 1 ends the chain"});
+  } else if (after >= 7) {
+    faults.push_back({0, 0, "the " + Num(after) +
+                                " bytes after the last section hold no complete header"});
   }
   return faults;
 }

@@ -70,9 +70,14 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   engine.FileSize = size;
 
   // Walk the chain. A header that the file does not hold whole ends the
-  // walk before it; so does a negative Capacity, which would put the next
-  // header inside the current one or before it, and could loop for ever;
-  // and so does a header beyond the reach of the 32-bit offsets.
+  // walk before it, and so does a header beyond the reach of the 32-bit
+  // offsets. A Capacity below 1 ends it after the header: no section can
+  // be without node 1, a negative one would put the next header inside
+  // this one or before it, and with 0 every 86 bytes of a zero-filled
+  // region (a preallocated or torn copy, a sparse file) would read as one
+  // more section, millions of them in a large file. So the sections kept
+  // are those the chain really links, and nothing after the node array of
+  // the last of them is ever read.
   int64_t pos = 0;
   for (;;) {
     if (pos + kHeaderSize > size || pos + kHeaderSize > INT32_MAX) {
@@ -91,13 +96,13 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
     section.NodeBase = static_cast<int32_t>(pos + kHeaderSize - 3);
     engine.SectionList.push_front(section);
 
-    int64_t array_end =
-        section.NodeBase + 3 * static_cast<int64_t>(section.Header.Capacity) + 3;
-    if (array_end + 7 > size) break;  // up to 6 trailing bytes are ignored
-    if (array_end < pos + kHeaderSize) {
+    if (section.Header.Capacity < 1) {
       engine.FileDamaged = true;
       break;
     }
+    int64_t array_end =
+        section.NodeBase + 3 * static_cast<int64_t>(section.Header.Capacity) + 3;
+    if (array_end + 7 > size) break;  // up to 6 trailing bytes are ignored
     pos = array_end;
   }
 
@@ -108,6 +113,13 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   for (const Section& section : engine.SectionList)
     if (!HeaderIsPlausible(section, size)) engine.FileDamaged = true;
   return true;
+}
+
+int64_t ChainEnd(const Engine& engine) {
+  if (engine.SectionList.empty()) return 0;
+  const Section& last = engine.SectionList.front();
+  int64_t end = NodeOffset(last, std::max(last.Header.Capacity, 0)) + kNodeSize;
+  return std::min(end, engine.FileSize);
 }
 
 int64_t HeaderWritePos(Engine& engine, const Section& section) {

@@ -14,6 +14,13 @@ namespace lexidor {
 bool OpenDictionary(Engine& engine, const std::string& path,
                     OpenMode mode = OpenMode::ReadWrite);
 
+// Where the bytes that the sections hold end: the end of the last node
+// array, or of its header when its Capacity is below 1, and never past the
+// end of the file. No read of the engine reaches at or beyond it, so a
+// copy of the file up to there serves every read, however large the file
+// is (a sparse or zero-filled tail adds nothing).
+int64_t ChainEnd(const Engine& engine);
+
 // Writes every header back when DictionaryModified is set, then closes.
 void FlushAndClose(Engine& engine);
 

@@ -32,6 +32,17 @@ int64_t BlockPosition(const Section& section, NodeIndex index) {
   return static_cast<int64_t>(section.NodeBase) + 3 * int64_t{block_first};
 }
 
+// The highest index of a node that both the section's node array and the
+// file hold, below 1 when they hold none. A node past it belongs to another
+// section or to nothing, and reads as a dead end: a run whose LastSibling
+// node is missing (zero-filled bytes hold none) ends with its own array
+// instead of scanning every section behind it.
+int64_t LastNodeHeld(const Engine& engine, const Section& section) {
+  if (!engine.DictionaryFile) return 0;
+  int64_t in_file = (engine.FileSize - NodeOffset(section, 0)) / kNodeSize - 1;
+  return std::min<int64_t>(in_file, section.Header.Capacity);
+}
+
 int SlotOf(int64_t block_pos) {
   return static_cast<int>((static_cast<uint32_t>(block_pos) >> 5) % kCacheSlots);
 }
@@ -80,8 +91,7 @@ int64_t NodeOffset(const Section& section, NodeIndex index) {
 void ReadNode(Engine& engine, const Section& section, NodeIndex index,
               TrieNode& node) {
   int64_t offset = NodeOffset(section, index);
-  if (!engine.DictionaryFile || offset < 0 ||
-      offset + kNodeSize > engine.FileSize) {
+  if (index < 1 || index > LastNodeHeld(engine, section)) {
     engine.FileDamaged = true;
     node = DeadEndNode();
     return;
@@ -95,8 +105,8 @@ void ReadNode(Engine& engine, const Section& section, NodeIndex index,
     auto& buffer = (*engine.Cache.Buffers)[slot];
     if (engine.Cache.BlockPos[slot] != block_pos) {
       // A block that runs past the end of the file is read short; the rest
-      // of the buffer is never used, since nodes outside the file are
-      // caught above.
+      // of the buffer is never used, since nodes outside the file and the
+      // section are caught above.
       size_t got = 0;
       engine.Cache.BlockPos[slot] = -1;
       if (block_pos < 0 ||
@@ -125,15 +135,12 @@ void ReadNode(Engine& engine, const Section& section, NodeIndex index,
 void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
                    std::span<uint8_t> bytes) {
   int64_t count = static_cast<int64_t>(bytes.size() / kNodeSize);
-  // Offsets grow with the index, so the nodes the file holds are one run
-  // of them, [begin, end) counted from `first`.
-  int64_t offset = NodeOffset(section, first);
-  int64_t begin = offset >= 0 ? 0 : std::min(count, (-offset + kNodeSize - 1) / kNodeSize);
-  int64_t room = engine.FileSize - kNodeSize - offset;  // for nodes after `first`
-  int64_t end = room < 0 ? 0 : std::min(count, room / kNodeSize + 1);
-  if (!engine.DictionaryFile) end = 0;
-  end = std::max(begin, end);
+  // The nodes that the section and the file hold are one run of them,
+  // [begin, end) counted from `first`.
+  int64_t begin = std::clamp<int64_t>(1 - int64_t{first}, 0, count);
+  int64_t end = std::clamp<int64_t>(LastNodeHeld(engine, section) - first + 1, begin, count);
   if (begin > 0 || end < count) engine.FileDamaged = true;
+  int64_t offset = NodeOffset(section, first);
 
   bool read = false;
   if (end > begin) {
@@ -158,11 +165,10 @@ void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
 
 void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead,
                        NodeIndex index, TrieNode& node) {
-  // Only nodes that the file holds are read ahead, so that a scan notes
-  // damage where it reaches the end of the file and not before.
+  // Only nodes that the section and the file hold are read ahead, so that
+  // a scan notes damage where it leaves them and not before.
   int64_t offset = NodeOffset(section, index);
-  int64_t held =
-      engine.DictionaryFile && offset >= 0 ? (engine.FileSize - offset) / kNodeSize : 0;
+  int64_t held = index < 1 ? 0 : LastNodeHeld(engine, section) - index + 1;
   ahead.Count = 0;
   if (engine.CacheEnabled || held < 1) {
     ReadNode(engine, section, index, node);

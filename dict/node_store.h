@@ -20,9 +20,11 @@ void InitEngine(Engine& engine);
 // Frees the cache and switches it off for good.
 void ReleaseNodeCache(Engine& engine);
 
-// Reads node `index` of `section`. A node that lies outside the file reads
-// as a childless LastSibling node without EndOfWord, so every walk along a
-// run ends there; the engine notes that the file is damaged.
+// Reads node `index` of `section`. A node that lies outside the section's
+// node array (1 to Capacity) or outside the file reads as a childless
+// LastSibling node without EndOfWord, so every walk along a run ends there,
+// and no read reaches another section's bytes; the engine notes that the
+// file is damaged.
 void ReadNode(Engine& engine, const Section& section, NodeIndex index,
               TrieNode& node);
 
@@ -31,8 +33,8 @@ void WriteNode(Engine& engine, const Section& section, NodeIndex index,
                TrieNode node);
 
 // The bytes of nodes first, first + 1, ... (bytes.size() / 3 of them) in
-// one read, each as ReadNode would read it: a node outside the file as the
-// childless LastSibling node, the file then noted as damaged. A failed read
+// one read, each as ReadNode would read it: a node outside the section or
+// the file as the childless LastSibling node, the file then noted as damaged. A failed read
 // gives that node for every node it should have brought.
 void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
                    std::span<uint8_t> bytes);
@@ -59,8 +61,8 @@ void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead
 
 // Node `index` as ReadNode reads it, from `ahead` when it holds the node;
 // otherwise `ahead` is filled from `index` on with as many nodes as the
-// file holds, up to kAheadNodes. With the cache on, or at a node that the
-// file does not hold, it is ReadNode itself. Inline: scans call it for
+// section and the file hold, up to kAheadNodes. With the cache on, or at a
+// node that they do not hold, it is ReadNode itself. Inline: scans call it for
 // every node they pass.
 inline void ReadNodeAhead(Engine& engine, const Section& section, NodesAhead& ahead,
                           NodeIndex index, TrieNode& node) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dict/dictionary.h"
+#include "dict/section_image.h"
 #include "platform/faulty_file.h"
 
 namespace lexidor {
@@ -210,6 +211,59 @@ TEST(NodeStore, NodeOutsideTheFileEndsTheRun) {
   EXPECT_EQ(ChildOf(node), 0);
   EXPECT_TRUE(f.engine.FileDamaged);
   EXPECT_FALSE(f.engine.IoFailed);
+}
+
+// A section whose nodes lack LastSibling (zero-filled slots, a torn copy)
+// ends with its own node array: node 0 and the nodes past Capacity, which
+// hold header bytes, read as the dead end by every way of reading, and no
+// scan runs on into the sections behind it.
+TEST(NodeStore, NodeOutsideItsSectionEndsTheRun) {
+  std::vector<uint8_t> image;
+  AppendSection(image, SectionHeader{.UsedCount = 3, .Capacity = 3},
+                {MakeNode('B', 0, 2), MakeNode('C', 0, 0), MakeNode('D', 0, 0)});
+  AppendSection(image, SectionHeader{.UsedCount = 1, .Capacity = 40},
+                {MakeNode('E', LastSibling | EndOfWord, 0)});
+  for (bool cache : {true, false}) {
+    MemoryFileSystem files;
+    files.Put("D", image);
+    FaultyFileSystem counting(files);
+    Engine engine;
+    engine.Files = &counting;
+    InitEngine(engine);
+    if (!cache) ReleaseNodeCache(engine);
+    ASSERT_TRUE(OpenDictionary(engine, "D"));
+    ASSERT_FALSE(engine.FileDamaged);
+    const Section& first = engine.SectionList.back();
+    for (NodeIndex outside : {0, 4, 5, 40}) {
+      engine.FileDamaged = false;
+      TrieNode node;
+      ReadNode(engine, first, outside, node);
+      EXPECT_EQ(node.Flags, LastSibling) << outside << cache;
+      EXPECT_EQ(ChildOf(node), 0) << outside << cache;
+      EXPECT_TRUE(engine.FileDamaged) << outside << cache;
+    }
+
+    std::vector<uint8_t> bytes(3 * 6, 0xee);
+    ReadNodeRange(engine, first, 0, bytes);
+    for (int k = 0; k < 6; ++k) {
+      TrieNode node = UnpackNode({bytes[3 * k], bytes[3 * k + 1], bytes[3 * k + 2]});
+      EXPECT_EQ(node.Flags, k >= 1 && k <= 3 ? k : LastSibling) << k << cache;  // B, C, D
+    }
+
+    // A scan along the run from node 1 stops at node 4 and reads only the
+    // section's own bytes.
+    counting.ResetCounts();
+    NodesAhead ahead;
+    TrieNode node;
+    NodeIndex i = 1;
+    for (;; ++i) {
+      ReadNodeAhead(engine, first, ahead, i, node);
+      if (node.Flags & LastSibling) break;
+    }
+    EXPECT_EQ(i, 4) << cache;
+    EXPECT_EQ(ChildOf(node), 0) << cache;
+    EXPECT_LE(counting.counts().reads, 1) << cache;
+  }
 }
 
 }  // namespace

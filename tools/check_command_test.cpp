@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "dict/test_fixture.h"
@@ -59,6 +62,39 @@ TEST(CheckCommand, FilesThatCannotBeReadAndBadArguments) {
     EXPECT_EQ(run.code, kExitError);
     EXPECT_EQ(run.err, "usage: lexidor-dict check FILE\n");
   }
+}
+
+// A dictionary followed by a 2 GiB hole, as a sparse copy or a torn
+// preallocation leaves it: every command reads the real sections and the
+// header of zeros that ends them, and the check reports instead of running
+// out of memory.
+TEST(CheckCommand, ASparseTwoGibibyteTailIsReported) {
+  ScratchDir dir;
+  std::ofstream(dir / "words") << "cat\ncats\nbat\n";
+  ASSERT_EQ(RunTool({"build", dir / "D", "--main", dir / "words"}).code, kExitOk);
+  struct stat built;
+  ASSERT_EQ(::stat((dir / "D").c_str(), &built), 0);
+  constexpr off_t kSize = off_t{2} << 30;
+  if (::truncate((dir / "D").c_str(), kSize) != 0) GTEST_SKIP() << "no room for a sparse file";
+
+  CommandRun run = RunTool({"check", dir / "D"});
+  EXPECT_EQ(run.code, kExitNo);
+  EXPECT_EQ(run.out, "section 2: HeaderPos is 0, but the header lies at byte " +
+                         std::to_string(built.st_size) + "\nsection 2: Capacity is 0\nfile: the " +
+                         std::to_string(kSize - built.st_size - kHeaderSize) +
+                         " bytes after the last header are not read: a Capacity below 1 "
+                         "ends the chain\n");
+  EXPECT_TRUE(run.err.empty()) << run.err;
+
+  run = RunTool({"lookup", dir / "D", "CATS", "DOG"});
+  EXPECT_EQ(run.out, "CATS: present\nDOG: absent\n");
+  std::ofstream(dir / "text") << "cat dog\n";
+  run = RunTool({"spell", dir / "D", dir / "text"});
+  EXPECT_EQ(run.out, "dog\n");
+  EXPECT_EQ(run.code, kExitNo);
+  run = RunTool({"words", dir / "D", "--main"});
+  EXPECT_EQ(run.out, "BAT\nCAT\nCATS\n");
+  EXPECT_NE(run.err.find("the file is damaged"), std::string::npos);
 }
 
 }  // namespace

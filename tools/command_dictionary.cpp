@@ -24,19 +24,20 @@ bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
 
 bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory,
                             const std::string& path, std::ostream& err) {
-  std::string why;
-  std::unique_ptr<File> file = RealFileSystem().Open(path, OpenMode::ReadOnly, &why);
-  int64_t size = 0;
-  std::vector<uint8_t> bytes;
+  // The chain is walked on the file itself, and only the bytes that its
+  // sections hold are copied: a sparse or zero-filled tail costs nothing.
+  // What the walk found wrong stays noted for the copy.
+  if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(ChainEnd(engine)));
   size_t got = 0;
-  if (file && file->Size(&size, &why)) {
-    bytes.resize(static_cast<size_t>(size));
-    if (file->ReadAt(0, bytes.data(), bytes.size(), &got, &why)) bytes.resize(got);
-  }
-  if (!why.empty()) {
-    CommandError(err, file ? path + ": " + why : why);
+  std::string why;
+  bool read = engine.DictionaryFile->ReadAt(0, bytes.data(), bytes.size(), &got, &why);
+  CloseDictionary(engine);
+  if (!read) {
+    CommandError(err, path + ": " + why);
     return false;
   }
+  bytes.resize(got);
   memory.Put(path, std::move(bytes));
   engine.Files = &memory;
   if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return false;

@@ -15,8 +15,9 @@ namespace lexidor {
 bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
                     std::ostream& err);
 
-// Reads the dictionary at `path` whole into `memory` and opens it from
-// there, read-only: for commands that read many nodes and change nothing.
+// Reads the bytes that the sections of the dictionary at `path` hold (up to
+// ChainEnd, never a sparse or zero-filled tail) into `memory` and opens it
+// from there, read-only: for commands that read many nodes and change nothing.
 bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory,
                             const std::string& path, std::ostream& err);
 
