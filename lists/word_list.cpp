@@ -90,12 +90,17 @@ void LoadUserWords(WordList& list, Engine& engine) {
   RepairCurrent(list);
 }
 
-void AddWord(WordList& list, std::string_view word) {
+std::string FilterWord(std::string_view word) {
   std::string text;
   for (char c : word.substr(0, kMaxWordLength)) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (WordChars.find(c) != std::string_view::npos) text += c;
   }
+  return text;
+}
+
+void AddWord(WordList& list, std::string_view word) {
+  std::string text = FilterWord(word);
   if (text.empty()) return;
   IndexPos at = list.Index.lower_bound(text);
   if (at != list.Index.end() && (*at)->Text == text) return;

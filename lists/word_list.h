@@ -79,10 +79,14 @@ void InsertLoadedWord(WordList& list, std::string_view word);
 // becomes Current.
 void LoadUserWords(WordList& list, Engine& engine);
 
-// Adds a word typed or read by the user: its first 20 characters,
-// upper-cased, with every character outside WordChars removed. An empty
-// result or a word the list holds already leaves the list unchanged. The new
-// entry is marked; it is Current only when the list was empty.
+// The form in which AddWord stores a word: its first 20 characters,
+// upper-cased, with every character outside WordChars removed; empty when
+// nothing is left.
+std::string FilterWord(std::string_view word);
+
+// Adds a word typed or read by the user in the form FilterWord gives it. An
+// empty result or a word the list holds already leaves the list unchanged.
+// The new entry is marked; it is Current only when the list was empty.
 void AddWord(WordList& list, std::string_view word);
 
 // Flips the mark of the Current entry.

@@ -49,6 +49,10 @@ const std::vector<Command>& Commands() {
        "make the words of the word file (- for standard input) the user words, "
        "safely, as Save & Quit does",
        SaveCommand},
+      {"import", "FILE LIST...",
+       "add the words of other checkers' personal lists (plain, hunspell, aspell, Vim, "
+       "LibreOffice) to the user words, in one safe Save, and say per list what was done",
+       ImportCommand},
   };
   return commands;
 }

@@ -16,6 +16,7 @@ int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
 int ResetCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int ExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lexidor

@@ -1,0 +1,179 @@
+// lexidor-dict import FILE LIST...
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/safe_save.h"
+#include "dict/lookup.h"
+#include "dict/user_words.h"
+#include "lists/word_list.h"
+#include "tools/command_dictionary.h"
+#include "tools/commands.h"
+#include "tools/personal_list.h"
+
+namespace lexidor {
+
+namespace {
+
+// What became of one list's entries.
+struct ListReport {
+  std::string Path;
+  PersonalList List;
+  size_t Added = 0;
+  size_t Present = 0;    // in the dictionary already, or added by an earlier line
+  size_t NoLetters = 0;  // nothing left once the Word List's rule has filtered it
+  std::vector<std::pair<std::string, std::string>> Changed;  // as listed, as added
+};
+
+// A whole list file; false, with the reason, when it cannot be read.
+bool ReadListFile(const std::string& path, std::string* text, std::string* err) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  struct stat st;
+  if (in == nullptr || ::fstat(fileno(in), &st) != 0) {
+    *err = path + ": " + std::strerror(errno);
+    if (in != nullptr) std::fclose(in);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+    std::fclose(in);
+    *err = path + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    return false;
+  }
+  char buffer[1 << 16];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text->append(buffer, got);
+  bool ok = !std::ferror(in);
+  if (!ok) *err = path + ": " + std::strerror(errno);
+  std::fclose(in);
+  return ok;
+}
+
+std::string Upper(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// A word already there: the dictionary counts it present, or the Word List
+// holds it or, for a possessive, its stem, which the Save stores first.
+bool AlreadyPresent(Engine& engine, const WordList& list, std::string_view word) {
+  if (list.Index.find(word) != list.Index.end() || LookupWord(engine, word)) return true;
+  return word.ends_with("'S") && AlreadyPresent(engine, list, word.substr(0, word.size() - 2));
+}
+
+void AddListWords(Engine& engine, WordList& list, ListReport& report) {
+  for (const std::string& word : report.List.Words) {
+    std::string filtered = FilterWord(word);
+    if (filtered.empty()) {
+      ++report.NoLetters;
+    } else if (AlreadyPresent(engine, list, filtered)) {
+      ++report.Present;
+    } else {
+      AddWord(list, filtered);
+      ++report.Added;
+      if (filtered != Upper(word)) report.Changed.emplace_back(word, filtered);
+    }
+  }
+}
+
+// A listed word as it may be shown on a terminal: control bytes written as
+// \xNN, so a list cannot send the terminal commands.
+std::string Shown(std::string_view word) {
+  std::string shown;
+  for (unsigned char c : word) {
+    if (c < 0x20 || c == 0x7f) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
+std::string Count(size_t n, std::string_view what) {
+  return std::to_string(n) + " " + std::string(what);
+}
+
+void WriteReport(const ListReport& r, std::ostream& out) {
+  const PersonalList& l = r.List;
+  size_t skipped = l.Forbidden + l.Bad + l.Negative + r.NoLetters;
+  size_t entries = r.Added + r.Present + skipped;
+  out << Shown(r.Path) << ": " << FormatName(l.Format) << ", "
+      << Count(entries, entries == 1 ? "word" : "words") << ": " << r.Added << " added";
+  if (r.Present > 0) out << ", " << Count(r.Present, "already present");
+  if (skipped > 0) {
+    std::vector<std::string> why;
+    if (l.Forbidden > 0) why.push_back(Count(l.Forbidden, "forbidden"));
+    if (l.Bad > 0) why.push_back(Count(l.Bad, "marked bad"));
+    if (l.Negative > 0) why.push_back(Count(l.Negative, "in a negative dictionary"));
+    if (r.NoLetters > 0) why.push_back(Count(r.NoLetters, "without a letter a word keeps"));
+    out << ", " << skipped << " skipped (";
+    for (size_t i = 0; i < why.size(); ++i) out << (i > 0 ? ", " : "") << why[i];
+    out << ')';
+  }
+  out << '\n';
+  for (const auto& [listed, added] : r.Changed)
+    out << "  " << Shown(listed) << ": added as " << added << '\n';
+}
+
+}  // namespace
+
+// The words of other checkers' personal lists join the user words, in one
+// Save: the Word List as the dictionary's user words fill it, each listed
+// word added to it as [L] adds a line, and the Save of that Word List.
+int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+  if (args.size() < 2) return kExitUsage;
+  for (const std::string& arg : args)
+    if (arg.starts_with("-")) return kExitUsage;
+  const std::string& path = args[0];
+
+  std::vector<ListReport> reports;
+  for (size_t i = 1; i < args.size(); ++i) {
+    ListReport report;
+    report.Path = args[i];
+    std::string text, why;
+    if (!ReadListFile(report.Path, &text, &why))
+      return CommandError(err, Shown(why) + ": nothing imported");
+    if (!ReadPersonalList(text, &report.List, &why))
+      return CommandError(err, Shown(report.Path) + ": " + why + ": nothing imported");
+    reports.push_back(std::move(report));
+  }
+
+  Engine engine;
+  if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;
+  WordList list;
+  size_t cut = 0;
+  EnumerateUserWords(engine, [&](std::string_view word) { cut += word.size() > kMaxWordLength; });
+  if (cut > 0) {
+    CloseForCommand(engine, kExitError, err);
+    return CommandError(err, path + ": " + Count(cut, cut == 1 ? "user word is" : "user words are") +
+                                 " longer than the Word List's 20 letters, and the Save would "
+                                 "cut them: nothing imported");
+  }
+  LoadUserWords(list, engine);
+  size_t before = CountEntries(list);
+  size_t added = 0;
+  for (ListReport& report : reports) {
+    AddListWords(engine, list, report);
+    added += report.Added;
+  }
+  std::string why;
+  if (added > 0 && !SafeSave(engine, list, {}, &why)) {
+    CloseForCommand(engine, kExitError, err);
+    return CommandError(err, path + ": not saved, the file is as it was: " + why);
+  }
+  for (const ListReport& report : reports) WriteReport(report, out);
+  if (added == 0)
+    out << path << ": nothing to add; the dictionary is unchanged\n";
+  else
+    out << path << ": saved; " << Count(added, added == 1 ? "word" : "words") << " added, "
+        << Count(before + added, "user words") << " in all\n";
+  return CloseForCommand(engine, kExitOk, err);
+}
+
+}  // namespace lexidor

@@ -1,0 +1,153 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scratch_dir.h"
+#include "tools/tool_test_support.h"
+
+namespace lexidor {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return std::string(LEXIDOR_SOURCE_DIR) + "/tools/testdata/personal_lists/" + name;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A dictionary of main words with one user word.
+struct ImportFiles {
+  ScratchDir dir;
+  std::string dictionary = dir / "D";
+  ImportFiles() {
+    std::ofstream(dir / "main") << "cat\ndog\ncolour\n";
+    EXPECT_EQ(RunTool({"build", dictionary, "--main", dir / "main"}).code, kExitOk);
+    EXPECT_EQ(RunTool({"insert", dictionary, "owl"}).code, kExitOk);
+  }
+  std::string UserWords() {
+    std::vector<std::string> words;
+    std::istringstream lines(RunTool({"words", dictionary}).out);
+    for (std::string w; std::getline(lines, w);) words.push_back(w);
+    std::sort(words.begin(), words.end());
+    std::string sorted;
+    for (const std::string& w : words) sorted += w + " ";
+    return sorted;
+  }
+};
+
+TEST(ImportCommand, AddsTheWordsOfEveryFormatInOneSave) {
+  ImportFiles f;
+  CommandRun run = RunTool({"import", f.dictionary, Fixture("words.txt"), Fixture("hunspell_en_US"),
+                            Fixture("aspell.en.pws"), Fixture("en.utf-8.add"),
+                            Fixture("standard.dic"), Fixture("negative.dic")});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            Fixture("words.txt") + ": a plain list, 4 words: 3 added, 1 skipped "
+                                   "(1 without a letter a word keeps)\n"
+            "  good bye: added as GOODBYE\n" +
+            Fixture("hunspell_en_US") + ": a hunspell personal dictionary, 5 words: 2 added, "
+                                        "2 already present, 1 skipped (1 forbidden)\n" +
+            Fixture("aspell.en.pws") + ": an aspell personal list, 4 words: 2 added, "
+                                       "2 already present\n"
+            "  caf\xC3\xA9: added as CAF\n" +
+            Fixture("en.utf-8.add") + ": a Vim spell file, 5 words: 2 added, 2 already present, "
+                                      "1 skipped (1 marked bad)\n" +
+            Fixture("standard.dic") + ": a LibreOffice user dictionary, 3 words: 2 added, "
+                                      "1 already present\n"
+            "  hy=phen=ation: added as HYPHENATION\n" +
+            Fixture("negative.dic") + ": a LibreOffice user dictionary, 2 words: 0 added, "
+                                      "2 skipped (2 in a negative dictionary)\n" +
+            f.dictionary + ": saved; 11 words added, 12 user words in all\n");
+  // The user word stays; COLOUR is a main word, LEXIDOR came once.
+  EXPECT_EQ(f.UserWords(),
+            "'S-GRAVENHAGE CAF CAMPBELL FOO GIGAWORD GOODBYE HYPHENATION LEXIDOR NODEFUL OWL "
+            "ROCK'N'ROLL TRIE ");
+  EXPECT_EQ(RunTool({"check", f.dictionary}).out, "ok\n");
+
+  // Again: every word is there now, and the file is left alone.
+  std::string saved = ReadAll(f.dictionary);
+  run = RunTool({"import", f.dictionary, Fixture("aspell.en.pws")});
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, Fixture("aspell.en.pws") + ": an aspell personal list, 4 words: 0 added, "
+                                                "4 already present\n" +
+                         f.dictionary + ": nothing to add; the dictionary is unchanged\n");
+  EXPECT_EQ(ReadAll(f.dictionary), saved);
+}
+
+TEST(ImportCommand, APossessiveOfAWordAddedIsAlreadyPresent) {
+  ImportFiles f;
+  std::ofstream(f.dir / "list") << "emu\nemu's\ncat's\nowl's\nx\n";
+  CommandRun run = RunTool({"import", f.dictionary, f.dir / "list"});
+  EXPECT_EQ(run.out, f.dir / "list" + ": a plain list, 5 words: 1 added, 4 already present\n" +
+                         f.dictionary + ": saved; 1 word added, 2 user words in all\n");
+  EXPECT_EQ(f.UserWords(), "EMU OWL ");
+}
+
+TEST(ImportCommand, ALostListOrADictionaryThatCannotBeWrittenChangesNothing) {
+  ImportFiles f;
+  std::string before = ReadAll(f.dictionary);
+  std::ofstream(f.dir / "good") << "emu\n";
+  std::ofstream(f.dir / "binary", std::ios::binary) << std::string("EMU\0\0", 5);
+  struct Case {
+    CommandArgs args;
+    std::string err;
+  } cases[] = {
+      {{"import", f.dictionary, f.dir / "good", f.dir / "missing"},
+       "lexidor-dict: " + f.dir / "missing" + ": No such file or directory: nothing imported\n"},
+      {{"import", f.dictionary, f.dir / "good", f.dir.path()},
+       "lexidor-dict: " + f.dir.path() + ": Is a directory: nothing imported\n"},
+      {{"import", f.dictionary, "/dev/zero"},
+       "lexidor-dict: /dev/zero: not a regular file: nothing imported\n"},
+      {{"import", f.dictionary, f.dir / "binary"},
+       "lexidor-dict: " + f.dir / "binary" +
+           ": holds NUL bytes: not a list of words: nothing imported\n"},
+      {{"import", f.dir / "none", f.dir / "good"},
+       "lexidor-dict: " + f.dir / "none" + ": No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    CommandRun run = RunTool(c.args);
+    EXPECT_EQ(run.code, kExitError) << c.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+  for (CommandArgs args : {CommandArgs{"import", f.dictionary}, CommandArgs{"import", "--all", f.dictionary, f.dir / "good"}}) {
+    CommandRun run = RunTool(args);
+    EXPECT_EQ(run.code, kExitError);
+    EXPECT_NE(run.err.find("usage: lexidor-dict import FILE LIST...\n"), std::string::npos);
+  }
+  EXPECT_EQ(ReadAll(f.dictionary), before);
+
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
+  ::chmod(f.dir.path().c_str(), 0755);
+  ::chmod((f.dir / "good").c_str(), 0444);
+  ::chmod(f.dictionary.c_str(), 0444);
+  CommandRun run = RunProgram("import " + f.dictionary + " " + f.dir / "good", "nobody");
+  EXPECT_EQ(run.code, kExitError);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadAll(f.dictionary), before);
+}
+
+// The Save stores the Word List, whose words hold 20 letters: a longer user
+// word would lose its end.
+TEST(ImportCommand, RefusesADictionaryWhoseUserWordsTheSaveWouldCut) {
+  ImportFiles f;
+  ASSERT_EQ(RunTool({"insert", f.dictionary, "pneumonoultramicroscopic"}).code, kExitOk);
+  std::string before = ReadAll(f.dictionary);
+  std::ofstream(f.dir / "list") << "emu\n";
+  CommandRun run = RunTool({"import", f.dictionary, f.dir / "list"});
+  EXPECT_EQ(run.code, kExitError);
+  EXPECT_EQ(run.err, "lexidor-dict: " + f.dictionary +
+                         ": 1 user word is longer than the Word List's 20 letters, and the "
+                         "Save would cut them: nothing imported\n");
+  EXPECT_EQ(ReadAll(f.dictionary), before);
+}
+
+}  // namespace
+}  // namespace lexidor
