@@ -143,7 +143,7 @@ bool Loop::Carry(KeyCommand command) {
         DrawActivePanel();
       }
       break;
-    case 'W': WriteWordFile(console, list); break;
+    case 'W': WriteWordFile(console, list, app.Dictionary); break;
     case 'H': ShowHelp(console); break;
     case 'Q':
     case kCtrlC:  // what leaves a full-screen program on Linux

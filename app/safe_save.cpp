@@ -4,6 +4,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/insert.h"
+#include "dict/lookup.h"
 #include "dict/node_store.h"
 #include "dict/user_words.h"
 #include "platform/file.h"
@@ -32,9 +33,22 @@ bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
 
 // The Save on a working copy: `image` becomes what the dictionary would
 // hold after it.
+// Why insertion left `word` out.
+void CountLeftOut(Engine& work, const std::string& word, SaveReport& report) {
+  if (word.size() < 2) {
+    ++report.OneLetter;
+  } else if (word.ends_with("'S") && LookupWord(work, word.substr(0, word.size() - 2))) {
+    ++report.Possessives;
+  } else if (LookupWord(work, word)) {
+    ++report.Present;
+  } else {
+    ++report.NoRoom;
+  }
+}
+
 bool SaveIntoImage(const std::string& path, const WordList& words,
                    const SaveCountdown& countdown, std::vector<uint8_t>* image,
-                   std::string* err) {
+                   std::string* err, SaveReport& report) {
   MemoryFileSystem copy;
   copy.Put(path, std::move(*image));
   Engine work;
@@ -58,7 +72,11 @@ bool SaveIntoImage(const std::string& path, const WordList& words,
     }
     if (countdown) countdown(remaining);
     --remaining;
-    InsertUserWord(work, entry->Text, true);
+    if (InsertUserWord(work, entry->Text, true)) {
+      ++report.Stored;
+    } else {
+      CountLeftOut(work, entry->Text, report);
+    }
   }
   FlushAndClose(work);
   if (work.IoFailed) {
@@ -85,7 +103,7 @@ bool DictionaryChangedOnDisk(Engine& engine) {
 }
 
 bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
-              std::string* err) {
+              std::string* err, SaveReport* report) {
   if (!engine.FileIsOpen || !engine.DictionaryFile) {
     *err = "no dictionary is open";
     return false;
@@ -106,12 +124,14 @@ bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countd
   if (!ReadImage(engine, &image, err)) return false;
 
   DeferTermination(true);
-  bool saved = SaveIntoImage(engine.OpenPath, words, countdown, &image, err);
+  SaveReport counted;
+  bool saved = SaveIntoImage(engine.OpenPath, words, countdown, &image, err, counted);
   if (saved && TerminationPending()) {
     *err = "the Save was interrupted";
     saved = false;
   }
   if (saved) saved = engine.Files->Replace(engine.OpenPath, image, err);
+  if (saved && report) *report = counted;
   DeferTermination(false);
   EndByPendingSignal();
   return saved;

@@ -35,7 +35,17 @@ using SaveCountdown = std::function<void(size_t remaining)>;
 // time). False where that cannot be told.
 bool DictionaryChangedOnDisk(Engine& engine);
 
+// What a Save did with the entries of the Word List: each is stored as a
+// user word or left out for one of the reasons that insertion has.
+struct SaveReport {
+  size_t Stored = 0;
+  size_t OneLetter = 0;    // a word of one letter always counts as present
+  size_t Possessives = 0;  // ends in 'S and its stem is present
+  size_t Present = 0;      // found already: a main word, or an equal entry before it
+  size_t NoRoom = 0;       // no user section could take it
+};
+
 bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
-              std::string* err);
+              std::string* err, SaveReport* report = nullptr);
 
 }  // namespace lexidor

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/safe_save.h"
+#include "app/sweep_support.h"
 #include "app/test_run.h"
 #include "dict/checker.h"
 #include "lists/word_file.h"
@@ -27,51 +28,12 @@ WordList ListOf(const std::vector<std::string>& words) {
   return list;
 }
 
-// Enough words to fill a few user sections and move many nodes.
-std::vector<std::string> ManyWords(unsigned count) {
-  std::vector<std::string> words;
-  for (unsigned i = 0; i < count; ++i) {
-    std::string word;
-    for (unsigned n = i * 7919u + 17; word.size() < 3u + i % 9; n = n * 1103515245u + 12345u)
-      word += char('A' + (n >> 16) % 26);
-    words.push_back(word);
-  }
-  return words;
-}
-
-// The faults the check finds in the file at `path`, as text.
-std::vector<std::string> FaultsOf(const std::string& path) {
-  Engine engine;
-  InitEngine(engine);
-  std::vector<std::string> lines;
-  if (!OpenDictionary(engine, path, OpenMode::ReadOnly)) return {"does not open"};
-  for (const Fault& fault : CheckDictionary(engine)) lines.push_back(FormatFault(fault));
-  if (engine.FileDamaged) lines.push_back("damaged");
-  CloseDictionary(engine);
-  return lines;
-}
-
-// What the sweeps found, for the report at the end of each test.
-struct Tally {
-  int runs = 0, old_file = 0, new_file = 0;
-  int64_t faults = 0;
-  void Print(const char* what) const {
-    printf("%s: %d runs, %lld faults injected; old file %d times, new file %d times\n", what,
-           runs, static_cast<long long>(faults), old_file, new_file);
-  }
-};
-
 // After one run: the dictionary is the old file or the new one, sound, and
 // no temporary file is left beside it.
 void ExpectOldOrNew(const std::string& dir, const std::vector<uint8_t>& original,
                     const std::vector<uint8_t>& saved, Tally& tally, const std::string& what) {
-  std::vector<uint8_t> now = ReadBytes(dir + "/TAVIN.DIC");
-  bool old_file = now == original, new_file = now == saved;
-  EXPECT_TRUE(old_file || new_file) << what;
-  tally.old_file += old_file;
-  tally.new_file += new_file && !old_file;
+  tally.Count(ReadBytes(dir + "/TAVIN.DIC"), original, saved, what);
   EXPECT_EQ(FaultsOf(dir + "/TAVIN.DIC"), std::vector<std::string>{}) << what;
-  ++tally.runs;
 }
 
 struct Outcome {
@@ -222,36 +184,6 @@ TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
   tally.Print("fault sweep of the program's Save");
 }
 
-// Runs `work` in a child that the fault plan may kill; true when the child
-// was killed, false when it ran to its end.
-template <typename Work>
-bool RunInChild(Work work) {
-  fflush(stdout);
-  pid_t child = fork();
-  if (child == 0) {
-    work();
-    _exit(0);
-  }
-  int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
-  bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-  return killed;
-}
-
-// A kill leaves the temporary file of an unfinished replacement behind; it
-// is no part of the dictionary, and the next run's Save makes a new one.
-int RemoveLeftovers(const ScratchDir& dir) {
-  int left = 0;
-  for (const std::string& name : dir.Names()) {
-    if (name == "TAVIN.DIC" || name == "words") continue;
-    EXPECT_EQ(name.rfind(".TAVIN.DIC.", 0), 0u) << name;
-    std::remove((dir / name).c_str());
-    ++left;
-  }
-  return left;
-}
-
 TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
   DiskSave d;
   const auto& [dir, path, original, words, saved, clean] = d;
@@ -263,7 +195,7 @@ TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
     killed += RunInChild([&] {
       SaveOnDisk(path, words, {.first = k, .targets = kFaultEverything, .kill = true});
     });
-    leftovers += RemoveLeftovers(dir);
+    leftovers += RemoveLeftovers(dir, {"TAVIN.DIC", "words"});
     ExpectOldOrNew(dir.path(), original, saved, tally, "killed at " + std::to_string(k));
   }
   EXPECT_EQ(killed, clean.targeted);
@@ -286,7 +218,7 @@ TEST(SaveKills, TheProgramKilledAtAnyOperationOfItsRun) {
                               {.first = k, .targets = kFaultEverything, .kill = true});
       run.Run(nullptr, faulty);
     });
-    RemoveLeftovers(run.dir);
+    RemoveLeftovers(run.dir, {"TAVIN.DIC"});
     ExpectOldOrNew(run.dir.path(), run.original, saved, tally, "killed at " + std::to_string(k));
   }
   EXPECT_EQ(killed, whole);
@@ -338,7 +270,7 @@ TEST(SaveKills, LexidorDictSaveKilledAtRandomMoments) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     killed += WIFSIGNALED(status);
-    RemoveLeftovers(dir);
+    RemoveLeftovers(dir, {"TAVIN.DIC", "words"});
     ExpectOldOrNew(dir.path(), original, saved, tally, "kill " + std::to_string(i));
   }
   tally.Print("lexidor-dict save killed at random moments");

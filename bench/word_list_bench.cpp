@@ -139,7 +139,7 @@ void BM_LoadWordFile(benchmark::State& state, bool sorted) {
     AddWordFile(reader, list, [&lines](size_t read) {
       lines = read;
       return true;
-    });
+    }, &err);
     if (CountEntries(list) != n || lines != n) state.SkipWithError("words lost");
     state.PauseTiming();
     ClearList(list);

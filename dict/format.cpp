@@ -46,6 +46,12 @@ SectionHeader DecodeHeader(const HeaderBytes& bytes) {
   return header;
 }
 
+bool IsFirstSectionHeader(const HeaderBytes& bytes) {
+  SectionHeader header = DecodeHeader(bytes);
+  return header.HeaderPos == 0 && header.Capacity >= 1 && header.Capacity <= kMaxChildIndex &&
+         header.UsedCount >= 0 && header.UsedCount <= header.Capacity + 1;
+}
+
 std::array<uint8_t, kHeaderTextSize> StandardHeaderText() {
   static const char kNotice[] = "Lexidor user-word dictionary, open format.";
   static_assert(sizeof(kNotice) - 1 == 42, "the notice line has 42 characters");

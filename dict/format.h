@@ -55,6 +55,11 @@ using HeaderBytes = std::array<uint8_t, kHeaderSize>;
 HeaderBytes EncodeHeader(const SectionHeader& header);
 SectionHeader DecodeHeader(const HeaderBytes& bytes);
 
+// Whether the bytes can be the header a dictionary begins with: it says it
+// lies at offset 0 and holds a node array the engine could use. No text of
+// words reads so, whatever its line ends.
+bool IsFirstSectionHeader(const HeaderBytes& bytes);
+
 // The header text of the sections this system writes: "Dictionary Version
 // 2.0", CR LF, a 42-character notice line, CR LF and an end-of-text byte.
 std::array<uint8_t, kHeaderTextSize> StandardHeaderText();

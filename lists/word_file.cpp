@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "screen/prompt_box.h"
 
@@ -32,34 +34,59 @@ bool OpenWordFile(WordFileReader& reader, const std::string& file_name,
     *err = "Cannot open " + file_name + ": " + std::strerror(errno);
     return false;
   }
-  // Opening a directory succeeds here; it is no word file.
+  // Opening a directory succeeds here; it is no word file, and a device may
+  // never end.
   struct stat st;
-  if (fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fileno(stream), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) &&
+      !S_ISSOCK(st.st_mode)) {
     std::fclose(stream);
-    *err = "Cannot open " + file_name + ": " + std::strerror(EISDIR);
+    *err = "Cannot open " + file_name + ": " +
+           (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file or a pipe");
     return false;
   }
   reader.Stream = stream;
   reader.Ended = false;
+  reader.Stopped = false;
+  reader.Failed = false;
+  reader.Error.clear();
   return true;
 }
+
+namespace {
+
+// The next byte; EOF at the end of the text, after a read error too (noted
+// in the reader).
+int NextByte(WordFileReader& reader) {
+  int c = getc_unlocked(reader.Stream);
+  if (c == EOF && std::ferror(reader.Stream) && !reader.Failed) {
+    reader.Failed = true;
+    reader.Error = std::strerror(errno);
+  }
+  return c;
+}
+
+}  // namespace
 
 bool ReadWordLine(WordFileReader& reader, std::string* line) {
   line->clear();
   if (!reader.Stream || reader.Ended) return false;
-  int c = getc_unlocked(reader.Stream);
+  int c = NextByte(reader);
   if (EndsText(c)) {
     reader.Ended = true;
     return false;
   }
-  for (; !EndsText(c); c = getc_unlocked(reader.Stream)) {
+  for (size_t read = 1; !EndsText(c); c = NextByte(reader), ++read) {
     if (c == '\n') return true;
     if (c == '\r') {
-      int next = getc_unlocked(reader.Stream);
+      int next = NextByte(reader);
       if (next != '\n' && next != EOF) ungetc(next, reader.Stream);
       return true;
     }
-    if (line->size() < kMaxWordLength) *line += static_cast<char>(c);
+    if (line->size() < reader.LineLength) *line += static_cast<char>(c);
+    if (read % kPollBytes == 0 && reader.KeepReading && !reader.KeepReading()) {
+      reader.Stopped = true;
+      break;
+    }
   }
   reader.Ended = true;
   return true;
@@ -71,52 +98,74 @@ void CloseWordFile(WordFileReader& reader) {
   reader.Ended = true;
 }
 
-void AddWordFile(WordFileReader& reader, WordList& list,
-                 const WordFileProgress& progress) {
+bool AddWordFile(WordFileReader& reader, WordList& list, const WordFileProgress& progress,
+                 std::string* err) {
   size_t lines_read = 0;
   bool go_on = true;
   std::string line;
   while (go_on && ReadWordLine(reader, &line)) {
     ++lines_read;
     if (progress) go_on = progress(lines_read);
-    AddWord(list, line);
+    AddWord(list, line, reader.LineLength);
   }
+  if (reader.Failed) *err = reader.Error;
+  return !reader.Failed;
 }
 
-bool WriteWordList(const WordList& list, const std::string& file_name,
+bool WriteWordList(const WordList& list, const std::string& file_name, FileSystem& files,
                    std::string* err) {
-  FILE* out = std::fopen(file_name.c_str(), "wb");
-  if (!out) {
-    *err = "Cannot create " + file_name + ": " + std::strerror(errno);
-    return false;
+  std::vector<uint8_t> image;
+  for (const WordEntry* e = list.First; e; e = e->Next) {
+    image.insert(image.end(), e->Text.begin(), e->Text.end());
+    image.push_back('\r');
+    image.push_back('\n');
   }
-  int error = 0;
-  for (const WordEntry* e = list.First; e && !error; e = e->Next) {
-    if (std::fwrite(e->Text.data(), 1, e->Text.size(), out) != e->Text.size() ||
-        std::fwrite("\r\n", 1, 2, out) != 2) {
-      error = errno;
-    }
-  }
-  if (std::fclose(out) != 0 && !error) error = errno;
-  if (error) {
-    *err = "Cannot write " + file_name + ": " + std::strerror(error);
-    return false;
-  }
-  return true;
+  std::string why;
+  if (files.CreateOrReplace(file_name, image, &why)) return true;
+  // The reason mostly names the file already.
+  *err = "Cannot write " + (why.starts_with(file_name + ": ") ? why : file_name + ": " + why);
+  return false;
 }
 
-void WriteWordFile(Console& console, const WordList& list) {
+std::string WhyNotWritable(const std::string& file_name, const Engine& dictionary) {
+  FileSystem& files = *dictionary.Files;
+  FileIdentity target;
+  std::string err;
+  if (!files.Identify(file_name, &target, &err)) return "";  // nothing there to lose
+  if (dictionary.IdentityKnown && target.Device == dictionary.OpenIdentity.Device &&
+      target.Inode == dictionary.OpenIdentity.Inode)
+    return file_name + " is the dictionary in use; a word list is never written over it";
+  std::unique_ptr<File> file = files.Open(file_name, OpenMode::ReadOnly, &err);
+  HeaderBytes header;
+  size_t got = 0;
+  if (file && file->ReadAt(0, header.data(), header.size(), &got, &err) &&
+      got == header.size() && IsFirstSectionHeader(header))
+    return file_name + " holds a dictionary; a word list is never written over it";
+  return "";
+}
+
+void WriteWordFile(Console& console, const WordList& list, const Engine& dictionary) {
   std::string name;
   PromptBox(console, "File write to: ", name, kMaxAnswerLength);
   if (name.empty()) return;
+  if (std::string why = WhyNotWritable(name, dictionary); !why.empty()) {
+    ShowMessageBox(console, why);
+    return;
+  }
+  FileIdentity existing;
   std::string err;
-  if (!WriteWordList(list, name, &err)) ShowMessageBox(console, err);
+  if (dictionary.Files->Identify(name, &existing, &err)) {
+    std::string answer;
+    PromptBox(console, "File exists. Overwrite? ", answer, 1);
+    if (answer != "Y") return;
+  }
+  if (!WriteWordList(list, name, *dictionary.Files, &err)) ShowMessageBox(console, err);
 }
 
 void LoadWordFile(Console& console, WordList& list) {
   WordFileReader reader;
+  std::string name;
   for (std::string err;;) {
-    std::string name;
     PromptBox(console, "File to add: ", name, kMaxAnswerLength);
     if (name.empty()) return;
     if (OpenWordFile(reader, name, &err)) break;
@@ -124,16 +173,22 @@ void LoadWordFile(Console& console, WordList& list) {
   SetBackground(console, console.Scheme.NormalBackground);
   WriteAt(console, 34, 8, "[ESC] to stop");
   size_t counter_width = 0;  // the count grows past six digits in a big file
-  AddWordFile(reader, list, [&console, &counter_width](size_t lines_read) {
+  // Polling the keyboard also shows the count from time to time.
+  auto no_escape = [&console] { return !KeyWaiting(console) || ReadKeyCode(console) != kEscape; };
+  reader.KeepReading = no_escape;
+  std::string err;
+  bool whole = AddWordFile(reader, list, [&](size_t lines_read) {
     std::string counter = "Words: " + std::to_string(lines_read);
     counter_width = counter.size();
     WriteAt(console, 35, 7, counter);
-    // Polling the keyboard also shows the count from time to time.
-    return !KeyWaiting(console) || ReadKeyCode(console) != kEscape;
-  });
+    return no_escape();
+  }, &err);
   WriteAt(console, 35, 7, std::string(counter_width, ' '));
   WriteAt(console, 34, 8, std::string(14, ' '));
   CloseWordFile(reader);
+  if (!whole)
+    ShowMessageBox(console, "Cannot read " + name + ": " + err +
+                                "; the words read before the failure were added");
 }
 
 }  // namespace lexidor

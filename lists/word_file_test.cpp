@@ -1,7 +1,14 @@
 #include "lists/word_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -80,13 +87,85 @@ TEST(AddWordFile, AddsEachLineThroughAddWordAndCountsEveryLine) {
     std::string err;
     ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
     std::vector<size_t> counts;
-    AddWordFile(reader, list, [&](size_t lines) {
+    EXPECT_TRUE(AddWordFile(reader, list, [&](size_t lines) {
       counts.push_back(lines);
       return true;
-    });
+    }, &err));
     EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Show(list), "*ABCDEFGHIJ *GOODBYE >ZEBRA");
   }
+}
+
+// A stream of endless "word" lines whose n-th read fails with EIO.
+FILE* FailingStream(int failing_read) {
+  static int reads;
+  reads = 0;
+  static int fail_at;
+  fail_at = failing_read;
+  cookie_io_functions_t io{};
+  io.read = [](void*, char* buffer, size_t size) -> ssize_t {
+    if (++reads == fail_at) {
+      errno = EIO;
+      return -1;
+    }
+    size = std::min<size_t>(size, 100);  // 20 lines a read
+    for (size_t i = 0; i < size; ++i) buffer[i] = "WORD\n"[i % 5];
+    return static_cast<ssize_t>(size);
+  };
+  return fopencookie(nullptr, "r", io);
+}
+
+TEST(AddWordFile, AReadErrorFailsTheLoadAndKeepsTheWordsBefore) {
+  WordFileReader reader;
+  reader.Stream = FailingStream(5);
+  WordList list;
+  size_t lines = 0;
+  std::string err;
+  EXPECT_FALSE(AddWordFile(reader, list, [&](size_t read) {
+    lines = read;
+    return true;
+  }, &err));
+  EXPECT_EQ(err, "Input/output error");
+  EXPECT_EQ(lines, 80u);  // four reads of 20 lines
+  EXPECT_EQ(Show(list), "*>WORD");
+  EXPECT_TRUE(reader.Failed);
+}
+
+TEST(OpenWordFile, TakesRegularFilesAndPipesOnly) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    FILE* out = std::fopen((dir / "fifo").c_str(), "w");
+    std::fputs("one\ntwo\n", out);
+    std::fclose(out);
+    ::_exit(0);
+  }
+  EXPECT_EQ(Lines(dir / "fifo"), (std::vector<std::string>{"one", "two"}));
+  ::waitpid(writer, nullptr, 0);
+  for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom"}) {
+    WordFileReader reader;
+    std::string err;
+    EXPECT_FALSE(OpenWordFile(reader, device, &err)) << device;
+    EXPECT_EQ(err, "Cannot open " + std::string(device) + ": not a regular file or a pipe");
+  }
+}
+
+TEST(ReadWordLine, AnEndlessLineIsPolledEveryFewThousandBytes) {
+  ScratchDir dir;
+  PutText(dir / "long", std::string(3 * kPollBytes + 10, 'a') + "\nnext\n");
+  WordFileReader reader;
+  std::string err;
+  ASSERT_TRUE(OpenWordFile(reader, dir / "long", &err)) << err;
+  int polls = 0;
+  reader.KeepReading = [&] { return ++polls < 2; };
+  std::string line;
+  ASSERT_TRUE(ReadWordLine(reader, &line));
+  EXPECT_EQ(line, std::string(20, 'a'));
+  EXPECT_EQ(polls, 2);
+  EXPECT_TRUE(reader.Stopped);
+  EXPECT_EQ(std::ftell(reader.Stream), static_cast<long>(2 * kPollBytes));
+  EXPECT_FALSE(ReadWordLine(reader, &line));  // the text has ended there
 }
 
 TEST(AddWordFile, StoppingStillAddsTheLineBeingProcessed) {
@@ -100,7 +179,7 @@ TEST(AddWordFile, StoppingStillAddsTheLineBeingProcessed) {
   AddWordFile(reader, list, [&](size_t lines) {
     ++calls;
     return lines < 2;
-  });
+  }, &err);
   EXPECT_EQ(calls, 2u);
   EXPECT_EQ(Show(list), "*>ONE *TWO");
 }
@@ -109,19 +188,19 @@ TEST(WriteWordList, WritesEveryTextWithCrLf) {
   ScratchDir dir;
   WordList list;
   std::string err;
-  ASSERT_TRUE(WriteWordList(list, dir / "empty", &err)) << err;
+  ASSERT_TRUE(WriteWordList(list, dir / "empty", RealFileSystem(), &err)) << err;
   EXPECT_TRUE(ReadBytes(dir / "empty").empty());
 
   Build(list, "*A >BC *IT'S");
   PutText(dir / "words", "an older and longer file\r\n");
-  ASSERT_TRUE(WriteWordList(list, dir / "words", &err)) << err;
+  ASSERT_TRUE(WriteWordList(list, dir / "words", RealFileSystem(), &err)) << err;
   std::vector<uint8_t> bytes = ReadBytes(dir / "words");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "A\r\nBC\r\nIT'S\r\n");
 
   WordList again;
   WordFileReader reader;
   ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
-  AddWordFile(reader, again, nullptr);
+  AddWordFile(reader, again, nullptr, &err);
   EXPECT_EQ(Show(again), "*>A *BC *IT'S");
 }
 
@@ -130,13 +209,12 @@ TEST(WriteWordList, ReportsFailureWithFileAndReason) {
   WordList list;
   Build(list, ">A B");
   std::string err;
-  EXPECT_FALSE(WriteWordList(list, dir / "no/such/dir", &err));
-  EXPECT_EQ(err, "Cannot create " + (dir / "no/such/dir") +
-                     ": No such file or directory");
+  EXPECT_FALSE(WriteWordList(list, dir / "no/such/dir", RealFileSystem(), &err));
+  EXPECT_EQ(err, "Cannot write " + (dir / "no/such/dir") + ": No such file or directory");
   EXPECT_EQ(Show(list), ">A B");
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full for a full disk";
-  EXPECT_FALSE(WriteWordList(list, "/dev/full", &err));
-  EXPECT_EQ(err, "Cannot write /dev/full: No space left on device");
+  // A device is no file to put a word list in.
+  EXPECT_FALSE(WriteWordList(list, "/dev/full", RealFileSystem(), &err));
+  EXPECT_EQ(err, "Cannot write /dev/full: not a regular file");
 }
 
 constexpr uint8_t kEscape = 27;
@@ -147,10 +225,21 @@ struct Prompted : TestConsole {
   ScratchDir dir;
   WorkingDirectory cwd{dir.path()};
   VideoMemory before;
+  Engine dictionary;  // none open: W refuses only files that hold one
   Prompted() {
     SetBackground(console, console.Scheme.NormalBackground);
     ClearWindow(console);
     before = console.Screen;
+  }
+  // Whether any presented screen showed `text` on any row.
+  bool ShowedAnywhere(const std::string& text) const {
+    for (const Presentation& p : terminal.Presented()) {
+      for (int row = 1; row <= kScreenRows; ++row) {
+        if (ScreenText(p.Screen, 1, row, kScreenColumns).find(text) != std::string::npos)
+          return true;
+      }
+    }
+    return false;
   }
   // Whether any presented screen showed `text` at (column, row).
   bool Showed(int column, int row, const std::string& text) const {
@@ -223,14 +312,48 @@ TEST(WriteWordFile, WritesTheListToTheFileNamed) {
   WordList list;
   Build(list, "*A >B");
   t.terminal.PushText("\r");  // an empty answer writes nothing
-  WriteWordFile(t.console, list);
+  WriteWordFile(t.console, list, t.dictionary);
   EXPECT_TRUE(t.dir.Names().empty());
 
   t.terminal.PushText("out.txt\r");
-  WriteWordFile(t.console, list);
+  WriteWordFile(t.console, list, t.dictionary);
   std::vector<uint8_t> bytes = ReadBytes("out.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "A\r\nB\r\n");
   EXPECT_EQ(Show(list), "*A >B");
+}
+
+TEST(LoadWordFile, EscapeStopsAnEndlessLine) {
+  Prompted t;
+  ASSERT_EQ(::mkfifo("endless", 0600), 0);
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    FILE* out = std::fopen("endless", "w");
+    std::string block(kPollBytes, 'z');
+    while (std::fwrite(block.data(), 1, block.size(), out) == block.size()) {
+    }
+    ::_exit(0);
+  }
+  t.terminal.PushText("endless\r");
+  t.terminal.PushKey(kEscape);
+  WordList list;
+  LoadWordFile(t.console, list);  // returns: the line is polled, not read to its end
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(Show(list), "*>" + std::string(20, 'Z'));
+  EXPECT_EQ(t.console.Screen, t.before);
+}
+
+TEST(LoadWordFile, AReadErrorIsShownAndTheWordsBeforeItStay) {
+  Prompted t;
+  t.terminal.PushText("/proc/self/mem\r");
+  t.terminal.PushKey('k');  // closes the message
+  WordList list;
+  Build(list, ">A");
+  LoadWordFile(t.console, list);
+  EXPECT_EQ(t.terminal.KeysLeft(), 0u);
+  EXPECT_TRUE(t.ShowedAnywhere("Cannot read /proc/self/mem: Input/output error"));
+  EXPECT_EQ(t.console.Screen, t.before);
+  EXPECT_EQ(Show(list), ">A");
 }
 
 TEST(WriteWordFile, FailureIsShownUntilAKeyIsPressed) {
@@ -239,17 +362,9 @@ TEST(WriteWordFile, FailureIsShownUntilAKeyIsPressed) {
   t.terminal.PushKey('k');  // closes the message
   WordList list;
   Build(list, ">A");
-  WriteWordFile(t.console, list);
+  WriteWordFile(t.console, list, t.dictionary);
   EXPECT_EQ(t.terminal.KeysLeft(), 0u);
-  bool shown = false;
-  const std::string message = "Cannot create nodir/out.txt: No such file or directory";
-  for (const Presentation& p : t.terminal.Presented()) {
-    for (int row = 1; row <= kScreenRows; ++row) {
-      shown |= ScreenText(p.Screen, 1, row, kScreenColumns).find(message) !=
-               std::string::npos;
-    }
-  }
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(t.ShowedAnywhere("Cannot write nodir/out.txt: No such file or directory"));
   EXPECT_EQ(t.console.Screen, t.before);
   EXPECT_EQ(Show(list), ">A");
 }

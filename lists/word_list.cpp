@@ -63,9 +63,9 @@ WordList& WordList::operator=(WordList&& other) noexcept {
   return *this;
 }
 
-WordEntry* NewEntry(std::string_view text) {
+WordEntry* NewEntry(std::string_view text, size_t length) {
   WordEntry* entry = new WordEntry;
-  entry->Text = text.substr(0, kMaxWordLength);
+  entry->Text = text.substr(0, length);
   return entry;
 }
 
@@ -90,21 +90,21 @@ void LoadUserWords(WordList& list, Engine& engine) {
   RepairCurrent(list);
 }
 
-std::string FilterWord(std::string_view word) {
+std::string FilterWord(std::string_view word, size_t length) {
   std::string text;
-  for (char c : word.substr(0, kMaxWordLength)) {
+  for (char c : word.substr(0, length)) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (WordChars.find(c) != std::string_view::npos) text += c;
   }
   return text;
 }
 
-void AddWord(WordList& list, std::string_view word) {
-  std::string text = FilterWord(word);
+void AddWord(WordList& list, std::string_view word, size_t length) {
+  std::string text = FilterWord(word, length);
   if (text.empty()) return;
   IndexPos at = list.Index.lower_bound(text);
   if (at != list.Index.end() && (*at)->Text == text) return;
-  WordEntry* entry = NewEntry(text);
+  WordEntry* entry = NewEntry(text, length);
   entry->Marked = 1;
   entry->Current = list.First ? 0 : 1;
   LinkBefore(list, at, entry);

@@ -62,9 +62,10 @@ struct WordList {
 // by the user keeps.
 inline constexpr std::string_view WordChars = "'-ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// A new entry holding the first 20 characters of text, flags clear and not
-// linked anywhere. It belongs to the caller until a list takes it.
-WordEntry* NewEntry(std::string_view text);
+// A new entry holding the first `length` (20 unless said) characters of
+// text, flags clear and not linked anywhere. It belongs to the caller until
+// a list takes it.
+WordEntry* NewEntry(std::string_view text, size_t length = kMaxWordLength);
 void FreeEntry(WordEntry* entry);
 
 // Frees every entry: the list is empty and has no Current entry.
@@ -79,15 +80,16 @@ void InsertLoadedWord(WordList& list, std::string_view word);
 // becomes Current.
 void LoadUserWords(WordList& list, Engine& engine);
 
-// The form in which AddWord stores a word: its first 20 characters,
-// upper-cased, with every character outside WordChars removed; empty when
-// nothing is left.
-std::string FilterWord(std::string_view word);
+// The form in which AddWord stores a word: its first `length` characters
+// (20 unless said; a word file saved by lexidor-dict may give the
+// dictionary's 30), upper-cased, with every character outside WordChars
+// removed; empty when nothing is left.
+std::string FilterWord(std::string_view word, size_t length = kMaxWordLength);
 
 // Adds a word typed or read by the user in the form FilterWord gives it. An
 // empty result or a word the list holds already leaves the list unchanged.
 // The new entry is marked; it is Current only when the list was empty.
-void AddWord(WordList& list, std::string_view word);
+void AddWord(WordList& list, std::string_view word, size_t length = kMaxWordLength);
 
 // Flips the mark of the Current entry.
 void ToggleMark(WordList& list);

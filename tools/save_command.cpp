@@ -1,6 +1,7 @@
 // lexidor-dict save FILE WORDFILE
 
 #include "app/safe_save.h"
+#include "dict/format.h"
 #include "lists/word_file.h"
 #include "lists/word_list.h"
 #include "tools/command_dictionary.h"
@@ -8,8 +9,25 @@
 
 namespace lexidor {
 
+namespace {
+
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + ' ' + (n == 1 ? one : many);
+}
+
+// The upper-cased line, as the filter would keep it if it dropped nothing.
+std::string UpperCased(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
+
 // Save & Quit without the screen: the word file goes into an empty Word
-// List as [L] loads it, and the Word List is saved as [S] saves it.
+// List through the filter of [L], but with lines of up to the dictionary's
+// 30 letters, so that what `words` prints comes back whole; the Word List
+// is saved as [S] saves it.
 int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) return kExitUsage;
   const std::string& path = args[0];
@@ -20,17 +38,35 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   std::string why;
   if (!OpenWordFile(reader, word_path == "-" ? "/dev/stdin" : word_path, &why))
     return CommandError(err, why);
-  AddWordFile(reader, list, {});
+  // One character more than a word may hold tells a line that was cut.
+  reader.LineLength = kMaxEngineWord + 1;
+  size_t changed = 0;
+  for (std::string line; ReadWordLine(reader, &line);) {
+    if (FilterWord(line, kMaxEngineWord) != UpperCased(line)) ++changed;
+    AddWord(list, line, kMaxEngineWord);
+  }
   CloseWordFile(reader);
+  if (reader.Failed)
+    return CommandError(err, path + ": not saved, the file is as it was: " + word_path +
+                                 ": read: " + reader.Error);
 
   Engine engine;
   if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;
-  if (!SafeSave(engine, list, {}, &why)) {
+  SaveReport report;
+  if (!SafeSave(engine, list, {}, &why, &report)) {
     CloseForCommand(engine, kExitError, err);
     return CommandError(err, path + ": not saved, the file is as it was: " + why);
   }
-  size_t words = CountEntries(list);
-  out << path << ": saved a Word List of " << words << (words == 1 ? " word\n" : " words\n");
+  size_t left_out = report.Present + report.OneLetter + report.Possessives + report.NoRoom;
+  out << path << ": saved a Word List of " << Count(CountEntries(list), "word", "words")
+      << ": " << report.Stored << " stored as user words, " << left_out << " left out ("
+      << report.Present << " found in the main words, " << report.OneLetter
+      << " one letter long, " << Count(report.Possessives, "possessive", "possessives")
+      << " of words present";
+  if (report.NoRoom) out << ", " << report.NoRoom << " with no room";
+  out << "); " << Count(changed, "line", "lines")
+      << " changed by the filter (characters other than A to Z, ' and - dropped, "
+         "or cut to 30)\n";
   return CloseForCommand(engine, kExitOk, err);
 }
 

@@ -21,20 +21,28 @@ struct SaveFiles {
     std::ofstream(dir / "main") << "cat\ndog\n";
     EXPECT_EQ(RunTool({"build", dictionary, "--main", dir / "main"}).code, kExitOk);
     EXPECT_EQ(RunTool({"insert", dictionary, "owl", "emu"}).code, kExitOk);
-    // Read as [L] reads it: upper case, only WordChars, 20 characters, each
-    // word once; CAT is a main word, so it is not stored again.
+    // Read as [L] reads it, upper case, only WordChars, each word once, but
+    // up to 30 characters; CAT is a main word, so it is not stored again.
     std::ofstream(word_file, std::ios::binary)
         << "zebra\r\nGood bye\nworld's\rcat\n\nzebra\n1984\nabcdefghijklmnopqrstuvwxyz\n";
   }
 };
 
-constexpr char kSavedWords[] = "ABCDEFGHIJKLMNOPQRST\nGOODBYE\nWORLD'S\nZEBRA\n";
+constexpr char kSavedWords[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\nGOODBYE\nWORLD'S\nZEBRA\n";
+
+std::string SavedLine(const std::string& dictionary) {
+  return dictionary +
+         ": saved a Word List of 5 words: 4 stored as user words, 1 left out (1 found in "
+         "the main words, 0 one letter long, 0 possessives of words present); 2 lines "
+         "changed by the filter (characters other than A to Z, ' and - dropped, or cut to "
+         "30)\n";
+}
 
 TEST(SaveCommand, TheWordFileBecomesTheUserWords) {
   SaveFiles f;
   CommandRun run = RunTool({"save", f.dictionary, f.word_file});
   EXPECT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_EQ(run.out, f.dictionary + ": saved a Word List of 5 words\n");
+  EXPECT_EQ(run.out, SavedLine(f.dictionary));
   EXPECT_TRUE(run.err.empty());
 
   // The user words, in any order, are the Word List's less the main word.
@@ -54,14 +62,66 @@ TEST(SaveCommand, ReadsTheWordsFromStandardInput) {
   SaveFiles f;
   CommandRun run = RunProgram("save " + f.dictionary + " - < " + f.word_file);
   EXPECT_EQ(run.code, kExitOk);
-  EXPECT_EQ(run.out, f.dictionary + ": saved a Word List of 5 words\n");
+  EXPECT_EQ(run.out, SavedLine(f.dictionary));
   EXPECT_EQ(RunTool({"lookup", f.dictionary, "zebra", "goodbye", "owl"}).out,
             "zebra: present\ngoodbye: present\nowl: absent\n");
 
   // An empty Word List removes the user words.
-  run = RunProgram("save " + f.dictionary + " - < /dev/null");
+  WriteBytes(f.dir / "empty", {});
+  run = RunProgram("save " + f.dictionary + " - < " + f.dir / "empty");
   EXPECT_EQ(run.code, kExitOk);
   EXPECT_EQ(RunTool({"words", f.dictionary}).out, "");
+}
+
+TEST(SaveCommand, WhatWordsPrintsComesBackWhole) {
+  SaveFiles f;
+  const std::string long_words = "antidisestablishmentarianisms\nabcdefghijklmnopqrstuvwxyzabcd\n";
+  std::ofstream(f.word_file) << long_words;
+  ASSERT_EQ(RunTool({"save", f.dictionary, f.word_file}).code, kExitOk);
+  CommandRun words = RunTool({"words", f.dictionary});
+  std::ofstream(f.word_file) << words.out;
+  CommandRun again = RunTool({"save", f.dictionary, f.word_file});
+  EXPECT_EQ(again.code, kExitOk);
+  EXPECT_NE(again.out.find("2 stored as user words"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("0 lines changed"), std::string::npos) << again.out;
+  EXPECT_EQ(RunTool({"words", f.dictionary}).out, words.out);
+  EXPECT_EQ(words.out.size(), long_words.size());
+}
+
+TEST(SaveCommand, SaysWhatTheSaveLeftOut) {
+  SaveFiles f;
+  // CAT and DOG are main words, CAT'S their possessive, A one letter long;
+  // the cut line is 31 letters long.
+  std::ofstream(f.word_file) << "cat\ndog\ncat's\na\nowl\nowl's\nabcdefghijklmnopqrstuvwxyzabcde\n";
+  CommandRun run = RunTool({"save", f.dictionary, f.word_file});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out, f.dictionary +
+                         ": saved a Word List of 7 words: 2 stored as user words, 5 left out "
+                         "(2 found in the main words, 1 one letter long, 2 possessives of "
+                         "words present); 1 line changed by the filter (characters other "
+                         "than A to Z, ' and - dropped, or cut to 30)\n");
+}
+
+TEST(SaveCommand, AWordFileThatFailsOrNeverEndsIsNotSaved) {
+  SaveFiles f;
+  std::vector<uint8_t> before = ReadBytes(f.dictionary);
+  struct {
+    std::string word_file, err;
+  } cases[] = {
+      // Reading it fails at once: a read error, not an empty word file.
+      {"/proc/self/mem", "lexidor-dict: " + f.dictionary +
+                             ": not saved, the file is as it was: /proc/self/mem: read: "
+                             "Input/output error\n"},
+      {"/dev/zero", "lexidor-dict: Cannot open /dev/zero: not a regular file or a pipe\n"},
+      {"/dev/null", "lexidor-dict: Cannot open /dev/null: not a regular file or a pipe\n"},
+  };
+  for (const auto& c : cases) {
+    CommandRun run = RunTool({"save", f.dictionary, c.word_file});
+    EXPECT_EQ(run.code, kExitError) << c.word_file;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(ReadBytes(f.dictionary), before);
 }
 
 TEST(SaveCommand, FailuresLeaveTheDictionaryAsItWas) {

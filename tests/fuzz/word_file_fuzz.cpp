@@ -27,11 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reader.Stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
   if (!reader.Stream) return 0;
   size_t lines = 0;
-  AddWordFile(reader, list, [&](size_t read) {
+  std::string err;
+  bool whole = AddWordFile(reader, list, [&](size_t read) {
     Require(read == lines + 1, "lines are counted one by one");
     lines = read;
     return true;
-  });
+  }, &err);
+  Require(whole, "a string in memory reads without an error");
   CloseWordFile(reader);
 
   int current = 0;

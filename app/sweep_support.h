@@ -1,0 +1,101 @@
+// For the tests that sweep faults and kills over a write: every operation
+// fails once and for good, or the process dies right before it, and each
+// run must leave the old file or the new one, whole.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dict/checker.h"
+#include "dict/dictionary.h"
+#include "dict/node_store.h"
+#include "platform/scratch_dir.h"
+
+namespace lexidor {
+
+// Enough words to fill a few user sections and move many nodes.
+inline std::vector<std::string> ManyWords(unsigned count) {
+  std::vector<std::string> words;
+  for (unsigned i = 0; i < count; ++i) {
+    std::string word;
+    for (unsigned n = i * 7919u + 17; word.size() < 3u + i % 9; n = n * 1103515245u + 12345u)
+      word += char('A' + (n >> 16) % 26);
+    words.push_back(word);
+  }
+  return words;
+}
+
+// The faults the check finds in the dictionary at `path`, as text.
+inline std::vector<std::string> FaultsOf(const std::string& path) {
+  Engine engine;
+  InitEngine(engine);
+  std::vector<std::string> lines;
+  if (!OpenDictionary(engine, path, OpenMode::ReadOnly)) return {"does not open"};
+  for (const Fault& fault : CheckDictionary(engine)) lines.push_back(FormatFault(fault));
+  if (engine.FileDamaged) lines.push_back("damaged");
+  CloseDictionary(engine);
+  return lines;
+}
+
+// What the sweeps found, for the report at the end of each test.
+struct Tally {
+  int runs = 0, old_file = 0, new_file = 0;
+  int64_t faults = 0;
+  void Print(const char* what) const {
+    printf("%s: %d runs, %lld faults injected; old file %d times, new file %d times\n", what,
+           runs, static_cast<long long>(faults), old_file, new_file);
+  }
+  // Counts one run that left `now`, which must be `old_bytes` or `new_bytes`.
+  void Count(const std::vector<uint8_t>& now, const std::vector<uint8_t>& old_bytes,
+             const std::vector<uint8_t>& new_bytes, const std::string& what) {
+    bool is_old = now == old_bytes, is_new = now == new_bytes;
+    EXPECT_TRUE(is_old || is_new) << what;
+    old_file += is_old;
+    new_file += is_new && !is_old;
+    ++runs;
+  }
+};
+
+// Runs `work` in a child that the fault plan may kill; true when the child
+// was killed, false when it ran to its end.
+template <typename Work>
+bool RunInChild(Work work) {
+  fflush(stdout);
+  pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+  return killed;
+}
+
+// A kill leaves the temporary file of an unfinished replacement behind; it
+// is no part of any file, and the next replacement makes a new one. Removes
+// every name of `dir` but `kept`, each of which must be such a temporary
+// file (".NAME.XXXXXX" for one of the kept names), and counts them.
+inline int RemoveLeftovers(const ScratchDir& dir, const std::vector<std::string>& kept) {
+  int left = 0;
+  for (const std::string& name : dir.Names()) {
+    bool keep = false, temporary = false;
+    for (const std::string& k : kept) {
+      keep |= name == k;
+      temporary |= name.rfind("." + k + ".", 0) == 0;
+    }
+    if (keep) continue;
+    EXPECT_TRUE(temporary) << name;
+    std::remove((dir / name).c_str());
+    ++left;
+  }
+  return left;
+}
+
+}  // namespace lexidor
