@@ -14,8 +14,22 @@ RestoreTerminalProcedure restore_terminal_procedure = nullptr;
 volatile sig_atomic_t deferring = 0;
 volatile sig_atomic_t pending_signal = 0;
 
-constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals whose default ends the process and that come from outside
+// it; the real-time signals, from SIGRTMIN (a call, not a constant) to
+// SIGRTMAX, are added at installation.
+constexpr int kTerminationSignals[] = {
+    SIGTERM, SIGHUP,   SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT};
+// The signals of a fault in the process itself.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
+// Calls `f` with every termination signal.
+template <typename F>
+void ForEachTerminationSignal(F f) {
+  for (int signal : kTerminationSignals) f(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) f(signal);
+}
 
 void RestoreTerminal() {
   if (restore_terminal_procedure != nullptr) restore_terminal_procedure();
@@ -62,7 +76,7 @@ void Install(int signal, void (*handler)(int), int flags) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // No termination signal interrupts the handling of another.
-  for (int other : kTerminationSignals) sigaddset(&action.sa_mask, other);
+  ForEachTerminationSignal([&](int other) { sigaddset(&action.sa_mask, other); });
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
 }
@@ -71,9 +85,12 @@ void Install(int signal, void (*handler)(int), int flags) {
 
 void InstallSignalHandlers(RestoreTerminalProcedure restore_terminal) {
   restore_terminal_procedure = restore_terminal;
-  for (int signal : kTerminationSignals) Install(signal, OnTermination, 0);
+  ForEachTerminationSignal([](int signal) { Install(signal, OnTermination, 0); });
   for (int signal : kCrashSignals) Install(signal, OnCrash, SA_RESETHAND | SA_NODEFER);
+  for (int signal : kIgnoredSignals) Install(signal, SIG_IGN, 0);
 }
+
+void IgnoreFileSizeSignal() { Install(SIGXFSZ, SIG_IGN, 0); }
 
 void DeferTermination(bool defer) { deferring = defer ? 1 : 0; }
 

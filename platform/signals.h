@@ -1,10 +1,15 @@
 // How a run ends on a signal.
 //
-// SIGTERM, SIGHUP, SIGQUIT and SIGINT end the run cleanly: the terminal is
-// given back, the exit chain runs (the engine's hook closes the dictionary),
-// and the process ends by the signal, so its parent sees what happened. A
-// crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) gives the terminal back
-// and dies by the signal at once, running nothing else.
+// Every signal sent from outside whose default ends the process (SIGTERM,
+// SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, the timers,
+// SIGIO, SIGPWR, the real-time signals) ends the run cleanly: the terminal
+// is given back, the exit chain runs (the engine's hook closes the
+// dictionary), and the process ends by the signal, so its parent sees what
+// happened. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+// SIGSYS) gives the terminal back and dies by the signal at once, running
+// nothing else. SIGPIPE and SIGXFSZ are ignored: a write to a closed pipe
+// or past the file size limit then fails with EPIPE or EFBIG, which the
+// writer reports, instead of killing the process half-way through a file.
 //
 // Long work that must not be cut off in the middle (a Save building its new
 // dictionary) defers termination: a signal then is only noted, the work
@@ -21,6 +26,10 @@ using RestoreTerminalProcedure = void (*)();
 // Installs the handlers for the process. `restore_terminal` may be null
 // when there is no terminal to give back.
 void InstallSignalHandlers(RestoreTerminalProcedure restore_terminal);
+
+// Only ignores SIGXFSZ, for a program that keeps every other signal's
+// default (a filter that a closed pipe should end quietly).
+void IgnoreFileSizeSignal();
 
 // Starts or stops deferring the termination signals. Stopping does not end
 // the run; the caller does that with EndByPendingSignal.

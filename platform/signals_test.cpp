@@ -1,11 +1,14 @@
 #include "platform/signals.h"
 
 #include <gtest/gtest.h>
+#include <errno.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
+#include <cstdlib>
 #include <string>
 
 #include "platform/exit_chain.h"
@@ -56,7 +59,9 @@ ChildEnd RunChild(const std::function<void()>& body) {
 }
 
 TEST(Signals, TerminationRestoresTheTerminalRunsTheChainAndDiesBySignal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                     SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5,
+                     SIGRTMAX}) {
     ChildEnd end = RunChild([signal] { ::raise(signal); });
     EXPECT_EQ(end.reports, "TX") << strsignal(signal);
     EXPECT_EQ(end.signal, signal);
@@ -85,6 +90,51 @@ TEST(Signals, CrashRestoresTheTerminalOnly) {
   ChildEnd end = RunChild([] { ::abort(); });
   EXPECT_EQ(end.reports, "T");
   EXPECT_EQ(end.signal, SIGABRT);
+  for (int signal : {SIGTRAP, SIGSYS}) {
+    end = RunChild([signal] { ::raise(signal); });
+    EXPECT_EQ(end.reports, "T") << strsignal(signal);
+    EXPECT_EQ(end.signal, signal);
+  }
+}
+
+// A write to a pipe nobody reads, and one past the file size limit, fail
+// with their errors; the process goes on.
+TEST(Signals, ClosedPipesAndTheFileSizeLimitComeBackAsErrors) {
+  ChildEnd end = RunChild([] {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    ::close(fds[0]);
+    Report(::write(fds[1], "x", 1) < 0 && errno == EPIPE ? "P" : "-");
+
+    char path[] = "/tmp/lexidor-fsize-XXXXXX";
+    int fd = ::mkstemp(path);
+    if (fd < 0) return;
+    ::unlink(path);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    char block[8192] = {};
+    Report(::pwrite(fd, block, sizeof block, 0) == 4096 ? "S" : "-");
+    Report(::pwrite(fd, block, 1, 4096) < 0 && errno == EFBIG ? "F" : "-");
+    ::raise(SIGPIPE);
+    ::raise(SIGXFSZ);
+    Report("L");
+  });
+  EXPECT_EQ(end.reports, "PSFL");
+  EXPECT_EQ(end.exit_code, 7);
+}
+
+TEST(Signals, TheToolIgnoresOnlyTheFileSizeSignal) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    IgnoreFileSizeSignal();
+    ::raise(SIGXFSZ);
+    ::raise(SIGPIPE);
+    ::_exit(7);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
 }
 
 }  // namespace

@@ -58,4 +58,29 @@ for round in 1 2 3 4 5 6 7 8; do
   "$DICT" check "$work/TAVIN.DIC" > /dev/null || fail "round $round: the check finds faults"
 done
 echo "signals: 8 rounds, $signalled signalled, the old file $old times, the saved file $new times"
+
+# Any other signal whose default ends the process ends the run the same
+# way; SIGPIPE and SIGXFSZ are ignored, and the run goes on.
+for signal in USR1 USR2 ALRM VTALRM XCPU RTMIN PIPE XFSZ; do
+  cp "$E2E_DIR/before" "$work/TAVIN.DIC"
+  start_pane 80 25 "cd '$work' && '$LEXIDOR'"
+  wait_for "[H]elp"
+  shell=$(pane_format '#{pane_pid}')
+  pid=$(pgrep -P "$shell" -x lexidor) || fail "SIG$signal: lexidor is not running"
+  kill -"$signal" "$pid"
+  case $signal in
+    PIPE | XFSZ)
+      sleep 0.3
+      kill -0 "$pid" 2>/dev/null || fail "SIG$signal ended the run"
+      press Q
+      wait_for "exit status 0"
+      ;;
+    *)
+      wait_for "exit status $((128 + $(kill -l "$signal")))"
+      ;;
+  esac
+  expect_terminal_given_back
+  cmp -s "$work/TAVIN.DIC" "$E2E_DIR/before" || fail "SIG$signal: the dictionary changed"
+done
+echo "signals: SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU and SIGRTMIN give the terminal back; SIGPIPE and SIGXFSZ are ignored"
 echo "ok"
