@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -64,6 +65,7 @@ void CursesTerminal::Probe() {
   if (probed_) return;
   probed_ = true;
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  decoder_.Utf8 = utf8_;
   const char* term = std::getenv("TERM");
   const char* no_color = std::getenv("NO_COLOR");
   known_terminal_ = ReadTerminalDescription(term, &description_);
@@ -105,9 +107,10 @@ bool CursesTerminal::Begin(std::string* err) {
     raw();  // also turns flow control (IXON) off: Ctrl+S and Ctrl+Q come in
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
+    // The keys come as bytes, which our own decoder reads: curses' would
+    // know only the sequences of the terminal's description.
+    keypad(stdscr, FALSE);
     meta(stdscr, TRUE);
-    set_escdelay(kEscapeDelayMs);
     if (depth_ != ColourDepth::kNone) {
       start_color();
       // No cell is drawn in pair 0: it may as well be the terminal's
@@ -306,43 +309,37 @@ void CursesTerminal::Send(const std::string& bytes) {
   }
 }
 
-// Reads one key from the terminal and decodes it; false when no key came
-// (only when not waiting). A resize redraws and gives no codes.
-bool CursesTerminal::ReadKey(bool wait, KeyCodes* codes) {
-  *codes = KeyCodes();
-  wtimeout(stdscr, wait ? -1 : 0);
-  wint_t ch = 0;
-  int kind = wget_wch(stdscr, &ch);
-  if (kind == ERR) return false;
-  if (kind == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      Draw();
-      return true;
-    }
-    *codes = TranslateCursesKey(static_cast<int>(ch));
-  } else if (ch == 27) {
-    *codes = DecodeEscape();
-  } else {
-    *codes = TranslateCharacter(static_cast<char32_t>(ch));
-  }
-  return true;
+namespace {
+
+// The next byte from the terminal, waiting up to `wait_ms` (for ever when
+// negative): ERR when none came, KEY_RESIZE after a resize.
+int ReadByte(int wait_ms) {
+  wtimeout(stdscr, wait_ms);
+  return wgetch(stdscr);
 }
 
-// Escape came on its own or with the character of an Alt key: curses has
-// waited the Escape delay already, so a character that belongs to it is
-// in the input queue by now.
-KeyCodes CursesTerminal::DecodeEscape() {
-  wtimeout(stdscr, 0);
-  wint_t next = 0;
-  int kind = wget_wch(stdscr, &next);
-  if (kind == OK) {
-    KeyCodes alt = TranslateAltCharacter(static_cast<char32_t>(next));
-    if (alt.Count != 0) return alt;
-    unget_wch(static_cast<wchar_t>(next));
-  } else if (kind == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
+}  // namespace
+
+// Reads the bytes of the next key, waiting the Escape delay for the rest of
+// one begun, and decodes them into `keys` (none for bytes that are no key);
+// false when no byte came (only when not waiting). A resize redraws.
+bool CursesTerminal::ReadKeys(bool wait, std::vector<KeyCodes>* keys) {
+  keys->clear();
+  int byte = ReadByte(wait ? -1 : 0);
+  if (byte == ERR) return false;
+  for (;;) {
+    if (byte == KEY_RESIZE) {
+      Draw();
+    } else {
+      FeedKeyByte(decoder_, static_cast<uint8_t>(byte), keys);
+    }
+    if (!KeyBegun(decoder_)) return true;
+    byte = ReadByte(kEscapeDelayMs);
+    if (byte == ERR) {
+      FeedKeyPause(decoder_, keys);
+      return true;
+    }
   }
-  return TranslateCharacter(27);
 }
 
 namespace {
@@ -358,8 +355,8 @@ bool InputGone() {
 }  // namespace
 
 // Waits for the next key, repainting after a stop.
-void CursesTerminal::WaitForKey(KeyCodes* codes) {
-  while (!ReadKey(true, codes)) {
+void CursesTerminal::WaitForKeys(std::vector<KeyCodes>* keys) {
+  while (!ReadKeys(true, keys)) {
     if (errno == EINTR) {
       Draw();  // after a stop, the repaint that shows the cursor again
       continue;
@@ -386,21 +383,22 @@ bool IsCharacter(const KeyCodes& codes, uint8_t code) {
 // Takes one key from the terminal into the queue; false when none came
 // (only when not waiting). Ctrl+Z is acted on here, and while the screen
 // cannot be shown so are the keys that quit.
-bool CursesTerminal::TakeKey(bool wait) {
-  KeyCodes codes;
+bool CursesTerminal::TakeKeys(bool wait) {
+  std::vector<KeyCodes> keys;
   if (wait) {
-    WaitForKey(&codes);
-  } else if (!ReadKey(false, &codes)) {
+    WaitForKeys(&keys);
+  } else if (!ReadKeys(false, &keys)) {
     return false;
   }
-  if (codes.Count == 0) return true;
-  if (IsCharacter(codes, kCtrlZ)) {
-    Suspend();
-  } else if (TooSmall() && (IsCharacter(codes, 'q') || IsCharacter(codes, 'Q') ||
-                            IsCharacter(codes, kCtrlC))) {
-    QuitFromNote();
-  } else {
-    pending_.push_back(codes);
+  for (const KeyCodes& codes : keys) {
+    if (IsCharacter(codes, kCtrlZ)) {
+      Suspend();
+    } else if (TooSmall() && (IsCharacter(codes, 'q') || IsCharacter(codes, 'Q') ||
+                              IsCharacter(codes, kCtrlC))) {
+      QuitFromNote();
+    } else {
+      pending_.push_back(codes);
+    }
   }
   return true;
 }
@@ -425,19 +423,22 @@ void CursesTerminal::QuitFromNote() {
 bool CursesTerminal::AskInNote() {
   asking_ = true;
   Draw();
-  bool yes = false;
-  while (TooSmall()) {
-    KeyCodes codes;
-    WaitForKey(&codes);
-    if (IsCharacter(codes, 'y') || IsCharacter(codes, 'Y')) {
-      yes = true;
-      break;
+  std::optional<bool> yes;
+  while (!yes && TooSmall()) {
+    std::vector<KeyCodes> keys;
+    WaitForKeys(&keys);
+    for (const KeyCodes& codes : keys) {
+      if (IsCharacter(codes, 'y') || IsCharacter(codes, 'Y')) {
+        yes = true;
+      } else if (IsCharacter(codes, 'n') || IsCharacter(codes, 'N') || IsCharacter(codes, 27)) {
+        yes = false;
+      }
+      if (yes) break;
     }
-    if (IsCharacter(codes, 'n') || IsCharacter(codes, 'N') || IsCharacter(codes, 27)) break;
   }
   asking_ = false;
   Draw();
-  return yes;
+  return yes.value_or(false);
 }
 
 uint8_t CursesTerminal::ReadKeyCode() {
@@ -446,7 +447,7 @@ uint8_t CursesTerminal::ReadKeyCode() {
     scan_code_due_ = false;
     return scan_code_;
   }
-  while (pending_.empty() || TooSmall()) TakeKey(true);
+  while (pending_.empty() || TooSmall()) TakeKeys(true);
   KeyCodes codes = pending_.front();
   pending_.pop_front();
   if (codes.Count == 2) {
@@ -459,7 +460,7 @@ uint8_t CursesTerminal::ReadKeyCode() {
 bool CursesTerminal::KeyWaiting() {
   if (!active_) return false;
   if (scan_code_due_) return true;
-  while (TakeKey(false)) {
+  while (TakeKeys(false)) {
   }
   return !pending_.empty() && !TooSmall();
 }

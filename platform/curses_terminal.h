@@ -1,9 +1,10 @@
 // The production Terminal: a Linux terminal driven through ncursesw.
 //
 // Begin takes the terminal over (alternate screen, raw mode with flow
-// control off, keypad decoding, a 25 ms Escape delay); End gives it back as
-// it was. Curses sets the terminal up, reads the keys and gives the
-// terminal back; the frames are our own (platform/frame_diff.h): each one
+// control off); End gives it back as it was. Curses sets the terminal up,
+// reads the bytes and gives the terminal back; the keys are decoded by our
+// own decoder (platform/key_decoder.h), which waits 25 ms after an Escape
+// for the rest of a sequence, and the frames are our own (platform/frame_diff.h): each one
 // sends only the cells that changed, keeps the attributes and the cursor
 // where the last one left them, and goes out in one write. A terminal
 // larger than 80 x 25 shows the screen centred; one of 24 rows shows rows
@@ -36,7 +37,7 @@
 
 #include "platform/colour_style.h"
 #include "platform/frame_diff.h"
-#include "platform/key_codes.h"
+#include "platform/key_decoder.h"
 #include "platform/terminal.h"
 #include "platform/terminfo.h"
 
@@ -79,13 +80,12 @@ class CursesTerminal : public Terminal {
   void Send(const std::string& bytes);
   bool TooSmall() const;
   int ShownRows() const;
-  bool ReadKey(bool wait, KeyCodes* codes);
-  void WaitForKey(KeyCodes* codes);
-  bool TakeKey(bool wait);
+  bool ReadKeys(bool wait, std::vector<KeyCodes>* keys);
+  void WaitForKeys(std::vector<KeyCodes>* keys);
+  bool TakeKeys(bool wait);
   void QuitFromNote();
   bool AskInNote();
   void Suspend();
-  KeyCodes DecodeEscape();
 
   bool probed_ = false;
   bool known_terminal_ = false;
@@ -105,6 +105,7 @@ class CursesTerminal : public Terminal {
   TerminalStrings strings_;
   TerminalPicture picture_;  // what the terminal shows
 
+  KeyDecoder decoder_;
   std::deque<KeyCodes> pending_;  // keys decoded, not yet read
   // The scan code of the extended key whose 0 was read last.
   bool scan_code_due_ = false;

@@ -11,18 +11,11 @@ namespace lexidor {
 struct KeyCodes {
   int Count = 0;
   uint8_t Codes[2] = {0, 0};
+  bool operator==(const KeyCodes&) const = default;
 };
 
 // A character typed: as it is for ASCII, Enter as 13, either Backspace
 // (127 or 8) as 8, other characters by their code page 437 code.
 KeyCodes TranslateCharacter(char32_t ch);
-
-// A character that arrived right after Escape: the terminal's way of
-// sending Alt with it. Alt+letter gives 0 and the letter key's scan code;
-// for anything else Count is 0 (Escape and the character are two keys).
-KeyCodes TranslateAltCharacter(char32_t ch);
-
-// A key that curses decoded (KEY_UP, KEY_F(1), ...).
-KeyCodes TranslateCursesKey(int key);
 
 }  // namespace lexidor

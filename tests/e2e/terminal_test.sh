@@ -14,6 +14,16 @@ press() {
   wait_for "Key $presses: $2 "
 }
 
+# press_bytes CODES HEX...: sends the bytes at once, as a terminal sends
+# one key, and waits until the demo shows CODES as its next key press.
+press_bytes() {
+  local codes=$1
+  shift
+  presses=$((presses + 1))
+  send_keys -H "$@"
+  wait_for "Key $presses: $codes "
+}
+
 echo "# frame, characters and colours in 80 x 25"
 start_pane 80 25 "$DEMO"
 presses=0
@@ -125,7 +135,40 @@ expect_line 11 '║ Key 2: 0 72 '
 presses=2
 press y "121"
 
+# Each TERM's description lists other sequences; the keys are decoded
+# whatever it says.
+for term in xterm-256color tmux-256color screen linux; do
+  echo "# keys with TERM=$term, named and as raw bytes"
+  start_pane 80 25 "$DEMO" TERM=$term
+  presses=0
+  wait_for "Key demo"
+  press Home "0 71"
+  press End "0 79"
+  press KPEnter "13"
+  press_bytes "0 71" 1b 5b 31 7e           # Home of tmux, screen, the Linux console
+  press_bytes "0 79" 1b 5b 34 7e
+  press_bytes "0 71" 1b 5b 37 7e           # rxvt's
+  press_bytes "0 79" 1b 4f 46              # xterm's, application mode
+  press_bytes "0 72" 1b 5b 41              # Up, normal cursor mode
+  press_bytes "13" 1b 4f 4d                # keypad Enter, application mode
+  press_bytes "49" 1b 4f 71                # keypad 1
+  press_bytes "0 59" 1b 5b 5b 41           # F1 of the Linux console
+  press_bytes "0 115" 1b 5b 31 3b 35 44    # Ctrl+Left
+  press_bytes "0 120" 1b 31                # Alt+1
+  # An unknown sequence and a byte that is no UTF-8 give nothing, and the
+  # next key works.
+  send_keys -H 1b 5b 39 39 7e ff
+  press x "120"
+  send_keys -H ff
+  send_keys q
+  wait_for "exit status 0"
+  expect_terminal_given_back
+done
+
 echo "# larger: the screen centred"
+start_pane 80 25 "$DEMO"
+presses=0
+wait_for "Key demo"
 tmux_ resize-window -t e2e -x 100 -y 30
 wait_for "           ╔[ Key codes ]"
 expect_line 3 '^           ╔\[ Key codes \]═*╦═*╦═*╗ *$'

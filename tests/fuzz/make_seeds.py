@@ -102,3 +102,14 @@ write("word_file", "long", b"0123456789abcdefghijklmnopqrstuvwxyz\rnext\r")
 # extended key.
 write("keys", "add_and_save", b"aWORD\rAother\r \x00\x50 e" + b"y" + b"\x00\x4d" + b"s" + b"y")
 write("keys", "help_and_move", b"h\r\r\r\x00\x51\x00\x49\x00\x47\x00\x4f" + b"mym" + b"du" + b"yq")
+
+# Terminal input: pairs of a flag byte (1: a pause before, 2 in the first
+# pair: a locale of one byte a character) and an input byte.
+def key_bytes(flags_and_bytes):
+    return b"".join(bytes([flag]) + chunk for flag, chunk in flags_and_bytes)
+
+write("key_bytes", "sequences", key_bytes([(0, b"\x1b"), (0, b"["), (0, b"A"), (1, b"\x1b"),
+    (0, b"O"), (0, b"M"), (0, b"\xc3"), (0, b"\xa9"), (0, b"\x1b"), (0, b"["), (0, b"1"),
+    (0, b";"), (0, b"5"), (0, b"D")]))
+write("key_bytes", "one_byte_locale", key_bytes([(2, b"\xe9"), (0, b"q"), (1, b"\x1b"),
+    (1, b"\x1b"), (0, b"["), (0, b"["), (0, b"A")]))
