@@ -274,6 +274,10 @@ void Begin(KeyDecoder& d, uint8_t byte, std::vector<KeyCodes>* keys) {
     d.Held.assign(1, static_cast<char>(byte));
   } else if (byte == 0) {
     Emit(Extended(3), keys);  // Ctrl+@, as on the PC
+  } else if (byte == '\n') {
+    // tmux sends the keypad's Enter so in normal mode; Ctrl+J, the only
+    // other key that gives it, has no code of its own on the PC.
+    Emit(Character(13), keys);
   } else if (byte < 0x80) {
     Emit(TranslateCharacter(byte), keys);
   } else if (!d.Utf8) {

@@ -103,6 +103,7 @@ TEST(KeyDecoder, Keypad) {
       {"application keypad signs", "\x1bOj\x1bOk\x1bOm\x1bOn\x1bOo\x1bOl\x1bOX",
        {'*', '+', '-', '.', '/', ',', '='}},
       {"normal keypad", "7\r", {'7', 13}},
+      {"tmux's keypad Enter in normal mode", "\n", {13}},
   });
 }
 

@@ -31,7 +31,7 @@ for term in xterm-256color tmux-256color screen linux; do
   press -H 1b 5b 31 7e     # Home
   press Space
   wait_for "║►ANT"
-  press End Space Home
+  press End Space Home KPEnter
   wait_gone "║►COW"
   for question in "Are you sure?" "Word to add" "Save current" "Abandon"; do
     screen_text | grep -qF "$question" && fail "a key asked \"$question\""
