@@ -258,7 +258,11 @@ class MemoryFile : public File {
 
 std::unique_ptr<File> PosixFileSystem::Open(const std::string& path,
                                             OpenMode mode, std::string* err) {
-  int flags = (mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none
+  // comes; a regular file ignores it. Only a regular file can be read and
+  // written by position, so anything else (a FIFO, a device, a directory)
+  // is refused at once.
+  int flags = (mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   int fd;
   do {
     fd = ::open(path.c_str(), flags);
@@ -267,6 +271,20 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path,
     *err = ErrnoMessage(path.c_str(), errno);
     return nullptr;
   }
+  struct stat st;
+  std::string why;
+  if (::fstat(fd, &st) != 0)
+    why = ErrnoMessage(path.c_str(), errno);
+  else if (S_ISDIR(st.st_mode))
+    why = ErrnoMessage(path.c_str(), EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    why = path + ": not a regular file";
+  if (!why.empty()) {
+    ::close(fd);
+    *err = why;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<PosixFile>(fd);
 }
 

@@ -65,7 +65,7 @@ TEST(BuildCommand, BadWordFilesAndPlacesLeaveNoFile) {
     std::string words, out, err;
   } cases[] = {
       {dir / "missing", dir / "D", dir / "missing: No such file or directory"},
-      {dir.path(), dir / "D", dir.path() + ": read: Is a directory"},
+      {dir.path(), dir / "D", dir.path() + ": Is a directory"},
       {dir / "nul", dir / "D", dir / "nul: not a word file: it holds NUL bytes"},
       {dir / "nothing", dir / "D", dir / "nothing: no word that can be stored"},
       {dir / "words", dir / "no/D", dir / "no/D: No such file or directory"},

@@ -1,5 +1,12 @@
 // info, words, lookup and dump on hand-made files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
 
 #include "dict/test_fixture.h"
 #include "platform/scratch_dir.h"
@@ -127,7 +134,7 @@ TEST(ReadCommands, FilesThatCannotBeRead) {
   } cases[] = {
       {dir / "missing", dir / "missing: No such file or directory"},
       {dir / "short", dir / "short: not a dictionary: it does not hold one whole section header"},
-      {dir.path(), dir.path() + ": read: Is a directory"},
+      {dir.path(), dir.path() + ": Is a directory"},
   };
   for (const Case& c : cases) {
     for (const char* command : {"info", "words", "dump"}) {
@@ -138,6 +145,40 @@ TEST(ReadCommands, FilesThatCannotBeRead) {
     }
     EXPECT_EQ(RunTool({"lookup", c.path, "WORD"}).code, kExitError);
   }
+}
+
+// A FIFO or a device named as the dictionary is refused at once by every
+// command. (Should an open wait for a writer, one comes every 50 ms, so
+// that the test ends and shows what the command made of it.)
+TEST(ReadCommands, ADictionaryThatIsNoRegularFileIsRefusedAtOnce) {
+  ScratchDir dir;
+  std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(dir / "words") << "CAT\n";
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    while (!done) {
+      int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    for (CommandArgs args : {CommandArgs{"info", path}, CommandArgs{"words", path, "--main"},
+                             CommandArgs{"dump", path}, CommandArgs{"check", path},
+                             CommandArgs{"lookup", path, "CAT"}, CommandArgs{"insert", path, "CAT"},
+                             CommandArgs{"reset", path}, CommandArgs{"spell", path, dir / "words"},
+                             CommandArgs{"save", path, dir / "words"},
+                             CommandArgs{"import", path, dir / "words"},
+                             CommandArgs{"export", "--hunspell", path, dir / "out"}}) {
+      CommandRun run = RunTool(args);
+      EXPECT_EQ(run.code, kExitError) << args[0] << ' ' << path;
+      EXPECT_EQ(run.err, "lexidor-dict: " + path + ": not a regular file\n")
+          << args[0] << ' ' << path;
+    }
+  }
+  done = true;
+  writer.join();
 }
 
 }  // namespace
