@@ -134,13 +134,13 @@ std::string WhyNotWritable(const std::string& file_name, const Engine& dictionar
   if (!files.Identify(file_name, &target, &err)) return "";  // nothing there to lose
   if (dictionary.IdentityKnown && target.Device == dictionary.OpenIdentity.Device &&
       target.Inode == dictionary.OpenIdentity.Inode)
-    return file_name + " is the dictionary in use; a word list is never written over it";
+    return file_name + " is the dictionary in use";
   std::unique_ptr<File> file = files.Open(file_name, OpenMode::ReadOnly, &err);
   HeaderBytes header;
   size_t got = 0;
   if (file && file->ReadAt(0, header.data(), header.size(), &got, &err) &&
       got == header.size() && IsFirstSectionHeader(header))
-    return file_name + " holds a dictionary; a word list is never written over it";
+    return file_name + " holds a dictionary";
   return "";
 }
 
@@ -149,7 +149,7 @@ void WriteWordFile(Console& console, const WordList& list, const Engine& diction
   PromptBox(console, "File write to: ", name, kMaxAnswerLength);
   if (name.empty()) return;
   if (std::string why = WhyNotWritable(name, dictionary); !why.empty()) {
-    ShowMessageBox(console, why);
+    ShowMessageBox(console, why + "; a word list is never written over it");
     return;
   }
   FileIdentity existing;

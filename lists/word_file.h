@@ -74,9 +74,10 @@ bool AddWordFile(WordFileReader& reader, WordList& list, const WordFileProgress&
 bool WriteWordList(const WordList& list, const std::string& file_name, FileSystem& files,
                    std::string* err);
 
-// Why the file at `file_name` must not be written over with a word list:
-// it is the dictionary open in `dictionary` (the same file by whatever name
-// or link), or it begins with a dictionary header. Empty when it may be.
+// Why the file at `file_name` must not be written over with anything but a
+// dictionary: "FILE is the dictionary in use" (the one open in
+// `dictionary`, the same file by whatever name or link) or "FILE holds a
+// dictionary" (it begins with a dictionary header). Empty when it may be.
 std::string WhyNotWritable(const std::string& file_name, const Engine& dictionary);
 
 // [W]: asks "File write to: " and writes the list to the file named, as

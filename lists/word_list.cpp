@@ -76,16 +76,16 @@ void ClearList(WordList& list) {
   while (list.First) FreeEntry(std::exchange(list.First, list.First->Next));
 }
 
-void InsertLoadedWord(WordList& list, std::string_view word) {
+void InsertLoadedWord(WordList& list, std::string_view word, size_t length) {
   // Placed by the whole word: a long word goes behind an entry that holds
-  // its first 20 characters, and an equal word in front of equal entries.
-  LinkBefore(list, list.Index.lower_bound(word), NewEntry(word));
+  // its first characters, and an equal word in front of equal entries.
+  LinkBefore(list, list.Index.lower_bound(word), NewEntry(word, length));
 }
 
-void LoadUserWords(WordList& list, Engine& engine) {
+void LoadUserWords(WordList& list, Engine& engine, size_t length) {
   ClearList(list);
-  EnumerateUserWords(engine, [&list](std::string_view word) {
-    InsertLoadedWord(list, word);
+  EnumerateUserWords(engine, [&list, length](std::string_view word) {
+    InsertLoadedWord(list, word, length);
   });
   RepairCurrent(list);
 }

@@ -72,13 +72,15 @@ void FreeEntry(WordEntry* entry);
 void ClearList(WordList& list);
 
 // Inserts a word as the dictionary delivers it: placed by its whole text in
-// front of any equal entries, stored cut to 20 characters, unmarked, not
-// Current, neither filtered nor checked for duplicates.
-void InsertLoadedWord(WordList& list, std::string_view word);
+// front of any equal entries, stored cut to `length` (20 unless said)
+// characters, unmarked, not Current, neither filtered nor checked for
+// duplicates.
+void InsertLoadedWord(WordList& list, std::string_view word, size_t length = kMaxWordLength);
 
-// Rebuilds `list` from the user words of the dictionary; its first entry
-// becomes Current.
-void LoadUserWords(WordList& list, Engine& engine);
+// Rebuilds `list` from the user words of the dictionary, each cut to
+// `length` characters as InsertLoadedWord cuts it (lexidor-dict keeps the
+// dictionary's 30); its first entry becomes Current.
+void LoadUserWords(WordList& list, Engine& engine, size_t length = kMaxWordLength);
 
 // The form in which AddWord stores a word: its first `length` characters
 // (20 unless said; a word file saved by lexidor-dict may give the

@@ -1,9 +1,8 @@
 // lexidor-dict export --hunspell FILE NAME
 
-#include <sys/stat.h>
-
 #include "dict/main_words.h"
 #include "dict/user_words.h"
+#include "lists/word_file.h"
 #include "platform/replace_file.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
@@ -12,12 +11,6 @@
 namespace lexidor {
 
 namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 bool WriteExportFile(const std::string& path, const std::string& text, std::string* err) {
   return CreateOrReplaceFile(path, std::vector<uint8_t>(text.begin(), text.end()), err);
@@ -41,13 +34,15 @@ int ExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   const std::string& path = names[0];
   const std::string dic_path = names[1] + ".dic";
   const std::string aff_path = names[1] + ".aff";
-  for (const std::string& target : {dic_path, aff_path})
-    if (SameFile(target, path))
-      return CommandError(err, target + " is the dictionary itself: nothing exported");
 
   Engine engine;
-  MemoryFileSystem memory;
-  if (!OpenInMemoryForCommand(engine, memory, path, err)) return kExitError;
+  if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return kExitError;
+  for (const std::string& target : {dic_path, aff_path}) {
+    if (std::string why = WhyNotWritable(target, engine); !why.empty()) {
+      CloseForCommand(engine, kExitError, err);
+      return CommandError(err, why + ": nothing exported");
+    }
+  }
   std::vector<std::string> words;
   UserWordCallback keep = [&](std::string_view word) { words.emplace_back(word); };
   EnumerateUserWords(engine, keep);

@@ -121,8 +121,14 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
   // NAME.dic would be the dictionary itself.
   CommandRun run = RunTool({"export", "--hunspell", dictionary, dir / "words"});
   EXPECT_EQ(run.code, kExitError);
-  EXPECT_EQ(run.err, "lexidor-dict: " + dictionary + " is the dictionary itself: nothing exported\n");
+  EXPECT_EQ(run.err, "lexidor-dict: " + dir / "words.dic" + " is the dictionary in use: nothing exported\n");
   EXPECT_EQ(ReadAll(dictionary), before);
+  // NAME.aff would be another dictionary.
+  ASSERT_EQ(RunTool({"build", dir / "other.aff", "--main", dir / "main"}).code, kExitOk);
+  run = RunTool({"export", "--hunspell", dictionary, dir / "other"});
+  EXPECT_EQ(run.code, kExitError);
+  EXPECT_EQ(run.err, "lexidor-dict: " + dir / "other.aff" + " holds a dictionary: nothing exported\n");
+  EXPECT_EQ(ReadAll(dir / "other.aff"), before);
 
   run = RunTool({"export", "--hunspell", dictionary, dir / "no/such/dir/x"});
   EXPECT_EQ(run.code, kExitError);
@@ -130,7 +136,8 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
 
   run = RunTool({"export", "--hunspell", dir / "missing", dir / "x"});
   EXPECT_EQ(run.code, kExitError);
-  EXPECT_EQ(ScratchDir::NamesIn(dir.path()), (std::vector<std::string>{"main", "words.dic"}));
+  EXPECT_EQ(ScratchDir::NamesIn(dir.path()),
+            (std::vector<std::string>{"main", "other.aff", "words.dic"}));
 
   for (CommandArgs args : {CommandArgs{"export", dictionary, dir / "x"},
                            CommandArgs{"export", "--hunspell", dictionary},

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/safe_save.h"
+#include "dict/format.h"
 #include "dict/lookup.h"
-#include "dict/user_words.h"
 #include "lists/word_list.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
@@ -146,33 +146,30 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
 
   Engine engine;
   if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;
+  // The user words come whole, as long as the dictionary holds them, so
+  // that the Save gives every one of them back.
   WordList list;
-  size_t cut = 0;
-  EnumerateUserWords(engine, [&](std::string_view word) { cut += word.size() > kMaxWordLength; });
-  if (cut > 0) {
-    CloseForCommand(engine, kExitError, err);
-    return CommandError(err, path + ": " + Count(cut, cut == 1 ? "user word is" : "user words are") +
-                                 " longer than the Word List's 20 letters, and the Save would "
-                                 "cut them: nothing imported");
-  }
-  LoadUserWords(list, engine);
-  size_t before = CountEntries(list);
+  LoadUserWords(list, engine, kMaxEngineWord);
   size_t added = 0;
   for (ListReport& report : reports) {
     AddListWords(engine, list, report);
     added += report.Added;
   }
   std::string why;
-  if (added > 0 && !SafeSave(engine, list, {}, &why)) {
+  SaveReport saved;
+  if (added > 0 && !SafeSave(engine, list, {}, &why, &saved)) {
     CloseForCommand(engine, kExitError, err);
     return CommandError(err, path + ": not saved, the file is as it was: " + why);
   }
   for (const ListReport& report : reports) WriteReport(report, out);
-  if (added == 0)
+  if (added == 0) {
     out << path << ": nothing to add; the dictionary is unchanged\n";
-  else
+  } else {
     out << path << ": saved; " << Count(added, added == 1 ? "word" : "words") << " added, "
-        << Count(before + added, "user words") << " in all\n";
+        << Count(saved.Stored, saved.Stored == 1 ? "user word" : "user words") << " in all";
+    if (saved.NoRoom > 0) out << "; " << saved.NoRoom << " found no room";
+    out << '\n';
+  }
   return CloseForCommand(engine, kExitOk, err);
 }
 

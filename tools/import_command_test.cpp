@@ -134,19 +134,18 @@ TEST(ImportCommand, ALostListOrADictionaryThatCannotBeWrittenChangesNothing) {
   EXPECT_EQ(ReadAll(f.dictionary), before);
 }
 
-// The Save stores the Word List, whose words hold 20 letters: a longer user
-// word would lose its end.
-TEST(ImportCommand, RefusesADictionaryWhoseUserWordsTheSaveWouldCut) {
+// A user word longer than the Word List's 20 letters comes back whole.
+TEST(ImportCommand, KeepsLongUserWordsWhole) {
   ImportFiles f;
   ASSERT_EQ(RunTool({"insert", f.dictionary, "pneumonoultramicroscopic"}).code, kExitOk);
-  std::string before = ReadAll(f.dictionary);
-  std::ofstream(f.dir / "list") << "emu\n";
+  std::ofstream(f.dir / "list") << "emu\nabcdefghijklmnopqrstuvwxyz\n";
   CommandRun run = RunTool({"import", f.dictionary, f.dir / "list"});
-  EXPECT_EQ(run.code, kExitError);
-  EXPECT_EQ(run.err, "lexidor-dict: " + f.dictionary +
-                         ": 1 user word is longer than the Word List's 20 letters, and the "
-                         "Save would cut them: nothing imported\n");
-  EXPECT_EQ(ReadAll(f.dictionary), before);
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  // A listed word is read as [L] reads a line: its first 20 characters.
+  EXPECT_EQ(run.out, f.dir / "list" + ": a plain list, 2 words: 2 added\n"
+                     "  abcdefghijklmnopqrstuvwxyz: added as ABCDEFGHIJKLMNOPQRST\n" +
+                         f.dictionary + ": saved; 2 words added, 4 user words in all\n");
+  EXPECT_EQ(f.UserWords(), "ABCDEFGHIJKLMNOPQRST EMU OWL PNEUMONOULTRAMICROSCOPIC ");
 }
 
 }  // namespace
