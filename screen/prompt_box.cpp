@@ -62,8 +62,12 @@ std::vector<std::string_view> WrapText(std::string_view text, size_t width) {
 
 }  // namespace
 
-void PromptBox(Console& console, std::string_view prompt, std::string& answer,
-               int max_length) {
+namespace {
+
+// A box sized for an answer of max_length, taking a line of up to
+// `longest` where it reads one.
+void AskInBox(Console& console, std::string_view prompt, std::string& answer,
+              int max_length, size_t longest) {
   ShowCursor(console);
   int p = static_cast<int>(prompt.size());
   bool one_key = max_length == 1;
@@ -83,13 +87,36 @@ void PromptBox(Console& console, std::string_view prompt, std::string& answer,
   if (one_key) {
     ReadKeyAnswer(console, answer);
   } else {
-    ReadLineAnswer(console, answer, max_length);
+    ReadLongLineAnswer(console, answer, longest, std::min(max_length, kMaxAnswerLength));
   }
-  if (static_cast<int>(answer.size()) > max_length) {
-    answer.resize(static_cast<size_t>(std::max(max_length, 0)));
-  }
+  if (answer.size() > longest) answer.resize(longest);
   CloseBox(console, under);
   HideCursor(console);
+}
+
+// The second code of an extended key, whose 0 was just read: it belongs
+// to the same key, and no box takes it as a character.
+void SkipScanCode(Console& console) {
+  if (KeyWaiting(console)) ReadKeyCode(console);
+}
+
+// Shows the last `width` characters of `line` from (column, row), the
+// cursor after them.
+void ShowTail(Console& console, const std::string& line, int column, int row, size_t width) {
+  MoveCursor(console, column, row);
+  WriteText(console, std::string_view(line).substr(line.size() - std::min(line.size(), width)));
+}
+
+}  // namespace
+
+void PromptBox(Console& console, std::string_view prompt, std::string& answer,
+               int max_length) {
+  AskInBox(console, prompt, answer, max_length,
+           static_cast<size_t>(std::clamp(max_length, 0, kMaxAnswerLength)));
+}
+
+void PromptForFileName(Console& console, std::string_view prompt, std::string& name) {
+  AskInBox(console, prompt, name, kMaxAnswerLength, kMaxFileNameLength);
 }
 
 void ReadKeyAnswer(Console& console, std::string& answer) {
@@ -97,23 +124,42 @@ void ReadKeyAnswer(Console& console, std::string& answer) {
   uint8_t code;
   do {
     code = ReadKeyCode(console);
+    if (code == 0) SkipScanCode(console);
     if (code >= 'a' && code <= 'z') code = static_cast<uint8_t>(code - 32);
   } while (code != kEscape && code != 'N' && code != 'Y');
   answer[0] = code == 'Y' ? 'Y' : 'N';
 }
 
 void ReadLineAnswer(Console& console, std::string& answer, int max_length) {
-  size_t limit = static_cast<size_t>(std::clamp(max_length, 0, kMaxAnswerLength));
+  int width = std::clamp(max_length, 0, kMaxAnswerLength);
+  ReadLongLineAnswer(console, answer, static_cast<size_t>(width), width);
+}
+
+void ReadLongLineAnswer(Console& console, std::string& answer, size_t longest, int width) {
+  size_t field = static_cast<size_t>(std::max(width, 0));
+  int column = CursorColumn(console);
+  int row = CursorRow(console);
   answer.clear();
   for (uint8_t code = ReadKeyCode(console); code != kEnter;
        code = ReadKeyCode(console)) {
-    if (code == kBackspace) {
+    if (code == 0) {
+      SkipScanCode(console);
+    } else if (code == kBackspace) {
       if (answer.empty()) continue;
-      WriteText(console, "\b \b");
       answer.pop_back();
-    } else if (code >= 32 && code <= 127 && answer.size() < limit) {
+      // While the field stays full, an earlier character comes back into it.
+      if (answer.size() >= field) {
+        ShowTail(console, answer, column, row, field);
+      } else {
+        WriteText(console, "\b \b");
+      }
+    } else if (code >= 32 && code <= 127 && answer.size() < longest) {
       answer.push_back(static_cast<char>(code));
-      WriteChar(console, code);
+      if (answer.size() > field) {
+        ShowTail(console, answer, column, row, field);
+      } else {
+        WriteChar(console, code);
+      }
     }
   }
 }
@@ -132,7 +178,7 @@ void ShowMessageBox(Console& console, std::string_view message) {
     WriteText(console, line);
   }
   // An extended key is two codes; both belong to this box.
-  if (ReadKeyCode(console) == 0 && KeyWaiting(console)) ReadKeyCode(console);
+  if (ReadKeyCode(console) == 0) SkipScanCode(console);
   CloseBox(console, under);
 }
 

@@ -9,8 +9,12 @@
 
 namespace lexidor {
 
-// The longest answer a box gives back.
+// The longest answer a box gives back, and the width of its field.
 constexpr int kMaxAnswerLength = 20;
+
+// The longest file name a file prompt takes: the longest path that Linux
+// opens, less its terminating NUL.
+constexpr size_t kMaxFileNameLength = 4095;
 
 // Shows `prompt` and reads the answer: for max_length 1 one key, giving "Y"
 // or "N" (Escape gives "N"); otherwise a line of up to max_length characters
@@ -21,15 +25,25 @@ constexpr int kMaxAnswerLength = 20;
 void PromptBox(Console& console, std::string_view prompt, std::string& answer,
                int max_length);
 
-// Waits for y, Y, n, N or Escape; every other code is swallowed. Nothing is
-// echoed.
+// PromptBox with a line of kMaxAnswerLength, in a box of the same size and
+// place, but for a file name of up to kMaxFileNameLength bytes: the field
+// shows the name's last kMaxAnswerLength characters while it is longer.
+void PromptForFileName(Console& console, std::string_view prompt, std::string& name);
+
+// Waits for y, Y, n, N or Escape; every other key is swallowed, an
+// extended key whole. Nothing is echoed.
 void ReadKeyAnswer(Console& console, std::string& answer);
 
 // A line editor at the cursor: codes 32 to 127 are appended as typed while
-// fewer than max_length are held, Backspace takes the last one back, Enter
-// ends; everything else is ignored. The two codes of an extended key are
-// handled as any other two codes.
+// fewer than max_length (at most kMaxAnswerLength) are held, Backspace
+// takes the last one back, Enter ends; everything else is ignored, an
+// extended key whole (its scan code is no character typed).
 void ReadLineAnswer(Console& console, std::string& answer, int max_length);
+
+// ReadLineAnswer for a line of up to `longest` characters in a field of
+// `width` columns from the cursor, which shows the line's last `width`
+// characters while it is longer.
+void ReadLongLineAnswer(Console& console, std::string& answer, size_t longest, int width);
 
 // Shows `message` in a box of the same kind, wrapped at blanks to fit the
 // screen, until any key is pressed; then puts the screen back. For failures

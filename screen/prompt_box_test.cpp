@@ -97,8 +97,10 @@ TEST(PromptBox, OneKeyAnswers) {
       {{'N'}, "N", 0},
       {{kEscape}, "N", 0},
       {{'a', ' ', kEnter, '1', 0, 72, 'y', 'n'}, "Y", 1},  // others swallowed
-      {{0, 89}, "Y", 0},      // Shift+F6: its scan code is a Y
-      {{0, 78, 'Y'}, "N", 1},  // scan code 78 (keypad plus) is an N
+      // An extended key is swallowed whole: Shift+F6's scan code is no Y,
+      // and keypad plus's (78) no N.
+      {{0, 89, 'n'}, "N", 0},
+      {{0, 78, 'Y'}, "Y", 0},
   };
   for (const Case& c : cases) {
     Boxed b;
@@ -127,7 +129,8 @@ TEST(PromptBox, LineEditor) {
       {"backspace on empty", {kBackspace, kBackspace, 'x'}, "x"},
       {"empty", {}, ""},
       {"escape does nothing", {'a', kEscape, 'b'}, "ab"},
-      {"left arrow adds K", {0, 75}, "K"},
+      // Left arrow and Home type no K and G.
+      {"extended keys ignored whole", {'a', 0, 75, 0, 71, 'b'}, "ab"},
       {"controls and high codes", {9, 10, 16, 31, 128, 200, 255, 'z'}, "z"},
       {"21st character", std::vector<uint8_t>(21, 'q'), std::string(20, 'q')},
       {"21st then backspace",
@@ -153,6 +156,43 @@ TEST(PromptBox, LineEditor) {
     EXPECT_EQ(ScreenText(last.Screen, 30, 11, 22), shown);
     EXPECT_EQ(last.CursorColumn, 30 + static_cast<int>(c.answer.size()));
     EXPECT_EQ(last.Screen.At(30, 11).Attribute, kWhiteOnRed);
+    b.ExpectClosed();
+  }
+}
+
+TEST(PromptBox, FileNamesRunPastTheField) {
+  const std::string path = "/srv/words/personal/mine.txt";  // 28 characters
+  struct Case {
+    const char* name;
+    std::string typed;
+    int backspaces;
+    std::string answer;
+    std::string shown;  // the 20 columns of the field at the Enter
+  } cases[] = {
+      {"longer than the field", path, 0, path, path.substr(8)},
+      {"back to the field's width", path, 8, path.substr(0, 20), path.substr(0, 20)},
+      {"shorter", path, 9, path.substr(0, 19), path.substr(0, 19) + " "},
+      {"the longest", std::string(4096, 'n'), 0, std::string(4095, 'n'), std::string(20, 'n')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxed b;
+    b.terminal.PushText(c.typed);
+    for (int i = 0; i < c.backspaces; ++i) b.terminal.PushKey(kBackspace);
+    b.terminal.PushKey(kEnter);
+    std::string name;
+    PromptForFileName(b.console, "File to add: ", name);
+    EXPECT_EQ(name, c.answer);
+    // The box of a 20-character line: columns 28 to 52, the field from
+    // column 30 of row 11, the cursor after what it shows.
+    const Presentation& last = b.terminal.Last();
+    EXPECT_EQ(ScreenText(last.Screen, 30, 11, 20), c.shown);
+    EXPECT_EQ(ScreenText(last.Screen, 50, 11, 3), "   ");
+    EXPECT_EQ(last.Screen.At(52, 12).Attribute, kWhiteOnRed);
+    EXPECT_EQ(last.Screen.At(53, 11), b.before.At(53, 11));
+    EXPECT_EQ(last.Screen.At(28, 13), b.before.At(28, 13));
+    EXPECT_EQ(last.CursorColumn, 30 + static_cast<int>(std::min<size_t>(c.answer.size(), 20)));
+    EXPECT_EQ(last.CursorRow, 11);
     b.ExpectClosed();
   }
 }
