@@ -146,7 +146,7 @@ std::string WhyNotWritable(const std::string& file_name, const Engine& dictionar
 
 void WriteWordFile(Console& console, const WordList& list, const Engine& dictionary) {
   std::string name;
-  PromptBox(console, "File write to: ", name, kMaxAnswerLength);
+  PromptForFileName(console, "File write to: ", name);
   if (name.empty()) return;
   if (std::string why = WhyNotWritable(name, dictionary); !why.empty()) {
     ShowMessageBox(console, why + "; a word list is never written over it");
@@ -166,7 +166,7 @@ void LoadWordFile(Console& console, WordList& list) {
   WordFileReader reader;
   std::string name;
   for (std::string err;;) {
-    PromptBox(console, "File to add: ", name, kMaxAnswerLength);
+    PromptForFileName(console, "File to add: ", name);
     if (name.empty()) return;
     if (OpenWordFile(reader, name, &err)) break;
   }

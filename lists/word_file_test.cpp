@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -320,6 +320,24 @@ TEST(WriteWordFile, WritesTheListToTheFileNamed) {
   std::vector<uint8_t> bytes = ReadBytes("out.txt");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "A\r\nB\r\n");
   EXPECT_EQ(Show(list), "*A >B");
+}
+
+TEST(WordFile, FileNamesLongerThanTheFieldAreUsedWhole) {
+  Prompted t;
+  std::string dir = "a-directory-of-words/with-a-long-name";
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/mine.txt";
+  WordList list;
+  Build(list, "*A >B");
+  t.terminal.PushText(path + "\r");
+  WriteWordFile(t.console, list, t.dictionary);
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "A\r\nB\r\n");
+
+  WordList loaded;
+  t.terminal.PushText(path + "\r");
+  LoadWordFile(t.console, loaded);
+  EXPECT_EQ(Show(loaded), "*>A *B");
 }
 
 TEST(LoadWordFile, EscapeStopsAnEndlessLine) {
