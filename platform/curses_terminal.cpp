@@ -127,6 +127,7 @@ bool CursesTerminal::Begin(std::string* err) {
     // Curses never places the cursor: ours stays where our frame left it.
     leaveok(stdscr, TRUE);
     strings_ = ReadTerminalStrings();
+    line_drawing_ = ReadLineDrawingSet();
     strings_.Utf8 = utf8_;
     TerminalPicture unknown;
     WatchTerminalStops(STDOUT_FILENO, AttributesToNormal(strings_, &unknown));
@@ -216,11 +217,12 @@ TerminalCell CursesTerminal::CellFor(const Cell& cell) const {
     out.Glyph = U' ';
   } else if (utf8_) {
     out.Glyph = Cp437ToUnicode(cell.Character);
-  } else if (char letter = Cp437LineDrawing(cell.Character); letter != 0) {
-    // The terminal's own character for it, or curses' ASCII stand-in.
-    chtype glyph = NCURSES_ACS(letter);
-    out.Glyph = static_cast<char32_t>(glyph & A_CHARTEXT);
-    out.Style.LineDrawing = (glyph & A_ALTCHARSET) != 0;
+  } else if (char letter = Cp437LineDrawing(cell.Character);
+             letter != 0 && line_drawing_.Letters[static_cast<unsigned char>(letter)] != 0) {
+    // Only what the terminal's acsc maps: curses would send the arrows in
+    // the alternate set even where the terminal has none.
+    out.Glyph = static_cast<unsigned char>(line_drawing_.Letters[static_cast<unsigned char>(letter)]);
+    out.Style.LineDrawing = true;
   } else {
     out.Glyph = static_cast<unsigned char>(Cp437ToAscii(cell.Character));
   }

@@ -15,7 +15,8 @@
 // is read: SIGTSTP goes to the process, whose handler (curses') gives the
 // terminal back and stops it. Where the terminal has no alternate screen,
 // End clears the screen. Code page 437 characters go out as Unicode in a
-// UTF-8 locale, else as the line-drawing set or ASCII.
+// UTF-8 locale, else as the characters of the line-drawing set that the
+// terminal's acsc maps, or ASCII.
 //
 // Curses is handed each frame as well, without sending it, so that when
 // the process is stopped (SIGTSTP) and continued it repaints the right
@@ -103,6 +104,7 @@ class CursesTerminal : public Terminal {
   bool cursor_visible_ = false;
 
   TerminalStrings strings_;
+  LineDrawingSet line_drawing_;
   TerminalPicture picture_;  // what the terminal shows
 
   KeyDecoder decoder_;

@@ -61,6 +61,18 @@ std::string LeaveFullScreenSequence() {
   return sequence;
 }
 
+LineDrawingSet LineDrawingFromAcsc(const char* acsc) {
+  LineDrawingSet set;
+  if (acsc == nullptr || acsc == reinterpret_cast<const char*>(-1)) return set;
+  for (const char* p = acsc; p[0] != '\0' && p[1] != '\0'; p += 2) {
+    unsigned char letter = static_cast<unsigned char>(p[0]);
+    if (letter < 128) set.Letters[letter] = p[1];
+  }
+  return set;
+}
+
+LineDrawingSet ReadLineDrawingSet() { return LineDrawingFromAcsc(tigetstr("acsc")); }
+
 TerminalStrings ReadTerminalStrings() {
   TerminalStrings s;
   s.CursorAddress = Capability("cup");

@@ -28,6 +28,21 @@ bool ReadTerminalDescription(const char* term, TerminalDescription* description)
 // screen, the screen cleared. Padding delays are left out.
 std::string LeaveFullScreenSequence();
 
+// What a terminal's line-drawing set holds: for each VT100 line-drawing
+// letter ('q' for a horizontal line, ',' for a left arrow, ...) the
+// character that shows it in the alternate set, 0 where the terminal's
+// acsc does not map it.
+struct LineDrawingSet {
+  char Letters[128] = {};
+};
+
+// The set that an acsc capability string (pairs of a letter and its
+// character) describes; null gives an empty set.
+LineDrawingSet LineDrawingFromAcsc(const char* acsc);
+
+// The set of the terminal that curses drives now.
+LineDrawingSet ReadLineDrawingSet();
+
 // The capability strings our own frames are made of, of the terminal that
 // curses drives now; padding delays are left out. Utf8 is left false.
 TerminalStrings ReadTerminalStrings();

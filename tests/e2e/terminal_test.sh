@@ -206,6 +206,16 @@ done
 send_keys q
 wait_for "exit status 0"
 expect_terminal_given_back
+
+echo "# the line-drawing set of xterm, which has no arrows: ASCII ones"
+start_pane 80 25 "$DEMO" LANG=C TERM=xterm
+wait_for "Key demo"
+wait_for "x ^/v </> > "
+screen_text -e | grep -qF "${SO}x${SI}" || fail "the frame is not drawn in the line-drawing set"
+screen_text -e | grep -qF "${SO}-" && fail "an arrow sent in the line-drawing set"
+send_keys q
+wait_for "exit status 0"
+expect_terminal_given_back
 echo "# a terminal without cursor addressing: refused, with a message"
 start_pane 80 25 "$DEMO" TERM=dumb
 wait_for 'lexidor-keydemo: terminal type "dumb" cannot show a full screen'
