@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dict/node_store.h"
@@ -12,20 +12,123 @@ namespace lexidor {
 
 namespace {
 
-struct RunFrame {
-  NodeIndex start;  // the run's first node
-  NodeIndex next;   // the next node to read; 0 once the run has ended
-  size_t depth;     // the letters that lead to the run
+// Counts saturate here: a section that holds more words than this holds
+// impossibly many anyway.
+constexpr uint64_t kManyWords = uint64_t{1} << 62;
+
+uint64_t AddCounts(uint64_t a, uint64_t b) { return std::min(kManyWords, a + b); }
+
+// The used nodes of a main section, read in one go: nodes 1 to Used, Used
+// cut to what the file holds and to the highest index a child can name.
+// Cut holds, per node, the edges that would close a cycle in a damaged
+// section (kCutChild, kCutNext); the count and the walk both leave them out.
+constexpr uint8_t kCutChild = 1, kCutNext = 2;
+struct MainSection {
+  NodeIndex Used = 0;
+  std::vector<TrieNode> Nodes;  // Nodes[i] is node i; Nodes[0] is unused
+  std::vector<uint8_t> Cut;
 };
 
-void WalkMainSection(Engine& engine, const Section& section,
-                     std::unordered_set<std::string>& reported,
-                     const UserWordCallback& callback) {
+MainSection LoadMainSection(Engine& engine, const Section& section) {
   const SectionHeader& header = section.Header;
-  NodeIndex used = std::clamp(header.UsedCount, 0, std::max(header.Capacity, 0));
+  int64_t in_file = (engine.FileSize - NodeOffset(section, 1)) / kNodeSize;
+  int64_t used = std::min<int64_t>({header.UsedCount, header.Capacity, in_file, kMaxChildIndex});
+  MainSection main;
+  if (used < 1) return main;
+  main.Used = static_cast<NodeIndex>(used);
+  std::vector<uint8_t> bytes(static_cast<size_t>(used) * kNodeSize);
+  ReadNodeRange(engine, section, 1, bytes);
+  main.Nodes.resize(static_cast<size_t>(used) + 1);
+  main.Cut.resize(static_cast<size_t>(used) + 1, 0);
+  for (NodeIndex i = 1; i <= main.Used; ++i) {
+    size_t at = static_cast<size_t>(i - 1) * kNodeSize;
+    main.Nodes[i] = UnpackNode({bytes[at], bytes[at + 1], bytes[at + 2]});
+  }
+  return main;
+}
+
+// The child run that the walk enters from node `i`, or 0: a child beyond
+// the used nodes leads nowhere.
+NodeIndex ChildRun(const MainSection& main, NodeIndex i) {
+  NodeIndex child = ChildOf(main.Nodes[i]);
+  return child >= 1 && child <= main.Used && !(main.Cut[i] & kCutChild) ? child : 0;
+}
+
+// The node after `i` in its run, or 0 where the run ends: at its
+// LastSibling node, or at the end of the used nodes.
+NodeIndex NextInRun(const MainSection& main, NodeIndex i) {
+  return (main.Nodes[i].Flags & LastSibling) || i == main.Used || (main.Cut[i] & kCutNext)
+             ? 0
+             : i + 1;
+}
+
+// How many words the walk of the section reports, counted in one pass over
+// its nodes without walking a path: the words from node i to the end of its
+// run are those ending at i, those below it and those from the next node
+// on. Shared runs are counted once each, so the pass is linear however
+// many paths lead through them. An edge that leads back to a node whose
+// count is under way would make the count endless: it is cut (and the
+// section noted as damaged), so that what is left has no cycle, and the
+// walk leaves it out too.
+uint64_t CountMainWords(Engine& engine, MainSection& main) {
+  if (main.Used < 1) return 0;
+  enum : uint8_t { kUnseen, kOpen, kCounted };
+  std::vector<uint8_t> state(main.Nodes.size(), kUnseen);
+  std::vector<uint64_t> from(main.Nodes.size(), 0);  // words from node i to its run's end
+  std::vector<NodeIndex> stack = {1};
+  while (!stack.empty()) {
+    NodeIndex i = stack.back();
+    if (state[i] == kCounted) {
+      stack.pop_back();
+      continue;
+    }
+    if (state[i] == kUnseen) {
+      state[i] = kOpen;
+      for (auto [to, cut] : {std::pair{ChildRun(main, i), kCutChild},
+                             std::pair{NextInRun(main, i), kCutNext}}) {
+        if (to == 0) continue;
+        if (state[to] == kOpen) {
+          main.Cut[i] |= cut;
+          engine.FileDamaged = true;
+        } else if (state[to] == kUnseen) {
+          stack.push_back(to);
+        }
+      }
+      continue;
+    }
+    NodeIndex below = ChildRun(main, i), next = NextInRun(main, i);
+    uint64_t words = (main.Nodes[i].Flags & EndOfWord) ? 1 : 0;
+    if (below != 0) words = AddCounts(words, from[below]);
+    if (next != 0) words = AddCounts(words, from[next]);
+    from[i] = words;
+    state[i] = kCounted;
+    stack.pop_back();
+  }
+  return from[1];
+}
+
+// Whether a section may really hold `words`: not far beyond what its
+// WordCount says, and not beyond what its nodes can hold. Natural word
+// lists hold one or two words a node in the compact layout; even every word
+// of three letters from the 32 symbols takes 352 a node.
+constexpr uint64_t kMaxWordsPerNode = 1024;
+
+bool CountIsPossible(const SectionHeader& header, NodeIndex used, uint64_t words) {
+  uint64_t claimed = static_cast<uint64_t>(std::max(header.WordCount, 0));
+  return words <= 4 * claimed + 1000 && words <= kMaxWordsPerNode * static_cast<uint64_t>(used);
+}
+
+struct RunFrame {
+  NodeIndex next;  // the next node of the run; 0 once the run has ended
+  size_t depth;    // the letters that lead to the run
+};
+
+// The walk notes as damage a run that the used nodes end before its
+// LastSibling node, and a child index beyond them.
+void WalkMainSection(Engine& engine, const MainSection& main,
+                     const UserWordCallback& callback) {
   std::array<char, kMaxEngineWord> path{};
-  std::vector<RunFrame> runs;
-  if (used > 0) runs.push_back({1, 1, 0});
+  std::vector<RunFrame> runs = {{1, 0}};
   while (!runs.empty()) {
     RunFrame& run = runs.back();
     NodeIndex index = run.next;
@@ -36,37 +139,41 @@ void WalkMainSection(Engine& engine, const Section& section,
       runs.pop_back();
       continue;
     }
-    if (index > used) {  // the run has no LastSibling node in the used area
-      engine.FileDamaged = true;
-      runs.pop_back();
-      continue;
-    }
-    TrieNode node;
-    ReadNode(engine, section, index, node);
+    const TrieNode& node = main.Nodes[index];
     path[depth] = CodeToLetter[node.Flags];
-    if (node.Flags & EndOfWord) {
-      std::string word(path.data(), depth + 1);
-      if (reported.insert(word).second) callback(word);
-    }
-
-    NodeIndex child = ChildOf(node);
-    bool descend = child != 0 && depth + 1 < kMaxEngineWord;
-    auto on_path = [&](const RunFrame& r) { return r.start == child; };
-    if (descend && std::any_of(runs.begin(), runs.end(), on_path)) {
-      engine.FileDamaged = true;  // a cycle
-      descend = false;
-    }
-    run.next = node.Flags & LastSibling ? 0 : index + 1;
-    if (descend) runs.push_back({child, child, depth + 1});
+    if (node.Flags & EndOfWord) callback(std::string_view(path.data(), depth + 1));
+    run.next = NextInRun(main, index);
+    NodeIndex child = ChildRun(main, index);
+    if ((index == main.Used && !(node.Flags & LastSibling)) ||
+        (child == 0 && ChildOf(node) != 0))
+      engine.FileDamaged = true;
+    if (child != 0 && depth + 1 < kMaxEngineWord) runs.push_back({child, depth + 1});
   }
 }
 
 }  // namespace
 
-void EnumerateMainWords(Engine& engine, const UserWordCallback& callback) {
-  std::unordered_set<std::string> reported;
-  for (auto it = engine.SectionList.rbegin(); it != engine.SectionList.rend(); ++it)
-    if (it->Header.MainFlag != 0) WalkMainSection(engine, *it, reported, callback);
+bool EnumerateMainWords(Engine& engine, const UserWordCallback& callback, std::string* why) {
+  bool all = true;
+  int number = 0;
+  for (auto it = engine.SectionList.rbegin(); it != engine.SectionList.rend(); ++it) {
+    ++number;
+    if (it->Header.MainFlag == 0) continue;
+    MainSection main = LoadMainSection(engine, *it);
+    uint64_t words = CountMainWords(engine, main);
+    if (!CountIsPossible(it->Header, main.Used, words)) {
+      engine.FileDamaged = true;
+      if (!all) *why += "; ";
+      *why += "section " + std::to_string(number) + " is not listed: its runs hold " +
+              (words == kManyWords ? std::string("countless") : std::to_string(words)) +
+              " words in " + std::to_string(main.Used) + " nodes, where its WordCount says " +
+              std::to_string(it->Header.WordCount);
+      all = false;
+      continue;
+    }
+    WalkMainSection(engine, main, callback);
+  }
+  return all;
 }
 
 }  // namespace lexidor

@@ -46,7 +46,8 @@ int ExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   std::vector<std::string> words;
   UserWordCallback keep = [&](std::string_view word) { words.emplace_back(word); };
   EnumerateUserWords(engine, keep);
-  EnumerateMainWords(engine, keep);
+  std::string why;
+  if (!EnumerateMainWords(engine, keep, &why)) CommandError(err, path + ": " + why);
   if (engine.FileDamaged) {
     // Some words may be missing; another checker would reject them unsaid.
     CloseForCommand(engine, kExitError, err);
@@ -56,7 +57,6 @@ int ExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   if (code != kExitOk) return code;
 
   HunspellFiles files = MakeHunspellFiles(std::move(words));
-  std::string why;
   if (!WriteExportFile(dic_path, files.Dic, &why) || !WriteExportFile(aff_path, files.Aff, &why))
     return CommandError(err, why);
   out << dic_path << ", " << aff_path << ": " << files.Words << " words\n";

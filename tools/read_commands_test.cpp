@@ -126,6 +126,33 @@ TEST(ReadCommands, ADamagedFileIsShownWithAWarning) {
   EXPECT_EQ(RunTool({"words", f.path}).out, "AB\n");
 }
 
+// A main section whose runs hold impossibly many words (twelve runs of A
+// and B, each node leading to the next run: 8,190 words in 24 nodes, where
+// its WordCount says 2) is not listed; the user words still are.
+TEST(WordsCommand, AMainSectionOfImpossiblyManyWordsIsNotListed) {
+  std::vector<TrieNode> nodes;
+  for (NodeIndex r = 0; r < 12; ++r) {
+    NodeIndex below = r + 1 < 12 ? 2 * r + 3 : 0;
+    nodes.push_back(MakeNode('A', E, below));
+    nodes.push_back(MakeNode('B', E | L, below));
+  }
+  std::vector<uint8_t> image;
+  SectionHeader main = TestHeader(true, 24, 24);
+  main.WordCount = 2;
+  AppendSection(image, main, nodes);
+  SectionHeader user = TestHeader(false, 2, 2);
+  user.WordCount = 2;
+  AppendSection(image, user, {MakeNode('P', L, 2), MakeNode('Q', E | L, 0)});
+  ToolFile f(image);
+  CommandRun run = RunTool({"words", f.path, "--main"});
+  EXPECT_EQ(run.code, kExitError);
+  EXPECT_EQ(run.out, "PQ\n");
+  EXPECT_EQ(run.err, "lexidor-dict: " + f.path +
+                         ": section 1 is not listed: its runs hold 8190 words in 24 nodes, "
+                         "where its WordCount says 2\nlexidor-dict: warning: " + f.path +
+                         ": the file is damaged; what was shown may be incomplete\n");
+}
+
 TEST(ReadCommands, FilesThatCannotBeRead) {
   ScratchDir dir;
   WriteBytes(dir / "short", std::vector<uint8_t>(85, 0));

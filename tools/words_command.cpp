@@ -21,8 +21,13 @@ int WordsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   if (path.empty()) return kExitUsage;
   Engine engine;
   if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return kExitError;
-  EnumerateUserWords(engine, [&](std::string_view word) { out << word << '\n'; });
-  if (main) EnumerateMainWords(engine, [&](std::string_view word) { out << word << '\n'; });
+  auto print = [&](std::string_view word) { out << word << '\n'; };
+  EnumerateUserWords(engine, print);
+  std::string why;
+  if (main && !EnumerateMainWords(engine, print, &why)) {
+    CommandError(err, path + ": " + why);
+    return CloseForCommand(engine, kExitError, err);
+  }
   return CloseForCommand(engine, kExitOk, err);
 }
 
