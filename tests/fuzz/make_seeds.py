@@ -98,6 +98,15 @@ write("word_file", "crlf", b"apple\r\nbanana\r\n\x1aignored\r\n")
 write("word_file", "lf", b"it's\nco-op\nhello world\n123\n")
 write("word_file", "long", b"0123456789abcdefghijklmnopqrstuvwxyz\rnext\r")
 
+# Other checkers' personal lists, one of each format.
+write("personal_list", "plain", b"Lexidor\r\ngood bye\r\n1984\r\n")
+write("personal_list", "hunspell", b"foo\nFoo/Simpson\n*bar\nTCP\\/IP/x\n")
+write("personal_list", "aspell", b"personal_ws-1.1 en 2 utf-8\nLexidor\ncaf\xc3\xa9\n")
+write("personal_list", "vim", b"# mine\n/encoding=utf-8\ncolour/2\nvim/!\nCampbell/?\n")
+write("personal_list", "libreoffice",
+      b"\xef\xbb\xbfOOoUserDict1\nlang: <none>\ntype: positive\n---\nhy=phen\nword/model\n")
+write("personal_list", "negative", b"OOoUserDict1\nlang: en-US\ntype: negative\n---\nteh==the\n")
+
 # Key scripts: one byte per key code, 0 followed by a scan code for an
 # extended key.
 write("keys", "add_and_save", b"aWORD\rAother\r \x00\x50 e" + b"y" + b"\x00\x4d" + b"s" + b"y")
