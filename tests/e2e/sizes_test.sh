@@ -37,6 +37,16 @@ screen_text | grep -q 'Word to add' && fail "a box showed while too small"
 tmux_ resize-window -t e2e -x 80 -y 25
 wait_row 13 '║►OWL '
 
+echo "# letters typed into an open box while too small reach it"
+press A; wait_for "Word to add:"
+tmux_ resize-window -t e2e -x 80 -y 20
+wait_for "Terminal too small: 80 x 20"
+press e m u
+tmux_ resize-window -t e2e -x 80 -y 25
+wait_for "Word to add:"
+press Enter
+wait_for "║►EMU"
+
 echo "# Q in the note asks when the Word List has changes; N goes on, Y ends"
 tmux_ resize-window -t e2e -x 80 -y 20
 wait_for "Terminal too small: 80 x 20"
