@@ -124,7 +124,9 @@ std::vector<std::string> SuggestWords(Engine& engine, std::string_view word, siz
     WalkSections(walk, 1);
     if (found.size() < kFewSuggestions && typed.size() > 2) WalkSections(walk, 2);
   }
-  AddSplits(engine, typed, found);
+  // A character outside the symbols would be looked up as A in either half.
+  if (std::find(walk.codes.begin(), walk.codes.end(), kNoCode) == walk.codes.end())
+    AddSplits(engine, typed, found);
 
   std::vector<std::pair<std::string, Found>> ranked;
   for (auto& [text, how] : found) {

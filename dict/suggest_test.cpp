@@ -103,8 +103,10 @@ TEST(SuggestWords, NothingNearGivesNothing) {
   OpenTestDictionary dict(Built(kWords));
   EXPECT_TRUE(Suggest(dict.engine, "qqqqqqqq").empty());
   EXPECT_TRUE(Suggest(dict.engine, "").empty());
-  // A character outside the symbols matches no letter: it is replaced.
+  // A character outside the symbols matches no letter: it is replaced, and
+  // the word is not cut in two, where either half would look it up as A.
   EXPECT_EQ(Suggest(dict.engine, "te1t")[0], "TEST");
+  EXPECT_EQ(Suggest(dict.engine, "te1hello"), (std::vector<std::string>{}));
 }
 
 // A walk of the tries, not of the words: the runs below a prefix already

@@ -41,11 +41,13 @@ int ExtraLetterCost(std::string_view word, size_t at) {
   return cost + (at == 0 ? kFirstLetter : 0);
 }
 
-// A letter the typed word lacks, at `at` of the intended word.
+// A letter the typed word lacks, at `at` of the intended word. Apostrophes
+// and hyphens are often left out.
 int MissingLetterCost(std::string_view word, size_t at) {
   char c = word[at];
   bool doubled = (at > 0 && word[at - 1] == c) || (at + 1 < word.size() && word[at + 1] == c);
-  return (doubled ? kLikelySlip : kOtherEdit) + (at == 0 ? kFirstLetter : 0);
+  int cost = doubled ? kLikelySlip : c == '\'' || c == '-' ? kNearSlip : kOtherEdit;
+  return cost + (at == 0 ? kFirstLetter : 0);
 }
 
 int ReplaceCost(char typed, char intended, size_t at) {

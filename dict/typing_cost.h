@@ -13,7 +13,8 @@
 namespace lexidor {
 
 constexpr int kLikelySlip = 10;   // neighbour key, doubled or undoubled, swap
-constexpr int kNearSlip = 14;     // a vowel for a vowel; an extra letter beside its key
+constexpr int kNearSlip = 14;     // a vowel for a vowel; an extra letter beside its
+                                  // key; an apostrophe or a hyphen left out
 constexpr int kOtherEdit = 16;    // any other letter inserted, dropped or replaced
 constexpr int kMissingSpace = 17; // two words run together
 constexpr int kMissingHyphen = 18;

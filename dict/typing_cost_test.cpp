@@ -39,6 +39,8 @@ TEST(TypingCost, LikelySlipsCostLessThanOtherEdits) {
       {"TEAST", "TEST", kNearSlip},    // A beside S, the key hit with it
       {"TEPST", "TEST", kOtherEdit},
       {"TET", "TEST", kOtherEdit},     // dropped
+      {"DONT", "DON'T", kNearSlip},
+      {"WELLKNOWN", "WELL-KNOWN", kNearSlip},
       {"REST", "TEST", kLikelySlip + kFirstLetter},
       {"ETST", "TEST", kLikelySlip + kFirstLetter},
       {"RTEST", "TEST", kNearSlip + kFirstLetter},

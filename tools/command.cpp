@@ -53,6 +53,10 @@ const std::vector<Command>& Commands() {
        "add the words of other checkers' personal lists (plain, hunspell, aspell, Vim, "
        "LibreOffice) to the user words, in one safe Save, and say per list what was done",
        ImportCommand},
+      {"-a", "[-d DICTIONARY]",
+       "speak the ispell pipe protocol on standard input and output, with suggestions; "
+       "without -d the dictionary is searched as lexidor searches it",
+       PipeCommand},
   };
   return commands;
 }
@@ -75,9 +79,12 @@ int RunLexidorDict(const CommandArgs& args, std::ostream& out, std::ostream& err
     out << "lexidor-dict " << LEXIDOR_VERSION << '\n';
     return kExitOk;
   }
+  // The pipe is started as clients start a spelling checker, its options in
+  // any order ("-d FILE -a", "-vv"): it gets every argument.
+  bool pipe = args[0].size() > 1 && args[0][0] == '-' && args[0][1] != '-';
   for (const Command& command : Commands()) {
-    if (command.Name != args[0]) continue;
-    int code = command.Run(CommandArgs(args.begin() + 1, args.end()), out, err);
+    if (command.Name != (pipe ? "-a" : args[0])) continue;
+    int code = command.Run(pipe ? args : CommandArgs(args.begin() + 1, args.end()), out, err);
     if (code != kExitUsage) return code;
     err << "usage: lexidor-dict " << command.Name << ' ' << command.Usage << '\n';
     return kExitError;

@@ -18,5 +18,6 @@ int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int ExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int PipeCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace lexidor

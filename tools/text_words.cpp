@@ -31,8 +31,9 @@ void EndWord(TextSplitter& s, const TextWordSink& sink) {
   s.Foreign = false;
 }
 
-// Adds one character: its bytes in the text, and its form to look up
-// ('\'' and '-' for the inner marks, empty for a character that ends a run).
+// Adds one character: its bytes in the text, which end at s.Offset, and its
+// form to look up ('\'' and '-' for the inner marks, empty for a character
+// that ends a run).
 void Add(TextSplitter& s, std::string_view bytes, char lookup, bool foreign,
          const TextWordSink& sink) {
   if (lookup == 0) {
@@ -40,6 +41,7 @@ void Add(TextSplitter& s, std::string_view bytes, char lookup, bool foreign,
     return;
   }
   if ((lookup == '\'' || lookup == '-') && s.Word.empty()) return;
+  if (s.Word.empty()) s.WordOffset = s.Offset + 1 - bytes.size();
   s.Word.append(bytes);
   s.Lookup.push_back(lookup);
   s.Foreign = s.Foreign || foreign;
@@ -75,7 +77,8 @@ char32_t Decode(std::string_view seq) {
 }  // namespace
 
 void SplitText(TextSplitter& s, std::string_view piece, const TextWordSink& sink) {
-  for (char ch : piece) {
+  for (size_t i = 0; i < piece.size(); ++i, ++s.Offset) {
+    char ch = piece[i];
     unsigned char c = static_cast<unsigned char>(ch);
     if (!s.Partial.empty()) {
       if ((c & 0xC0) == 0x80) {

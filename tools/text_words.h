@@ -21,6 +21,10 @@ struct TextSplitter {
   std::string Lookup;  // the run so far, as looked up
   bool Foreign = false;
   std::string Partial;  // the first bytes of a UTF-8 sequence cut by a piece's end
+  // Bytes of the text split so far, and the offset in the text of the word
+  // being built: while the sink runs, that of the word it receives.
+  size_t Offset = 0;
+  size_t WordOffset = 0;
 };
 
 // Splits the next piece of text; words that end inside it go to `sink`.

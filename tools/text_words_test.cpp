@@ -47,5 +47,20 @@ TEST(TextWords, SplitsRunsOfLettersApostrophesAndHyphens) {
       EXPECT_EQ(Split(c.text, piece), c.words) << c.text << " in pieces of " << piece;
 }
 
+TEST(TextWords, SaysWhereEachWordBegins) {
+  std::string_view text = "The cat's  na\xC3\xAFve, 'ok' \xE2\x80\x99tis";
+  for (size_t piece : {size_t{1}, size_t{2}, size_t{4096}}) {
+    TextSplitter splitter;
+    std::vector<size_t> offsets;
+    TextWordSink sink = [&](std::string_view, std::string_view, bool) {
+      offsets.push_back(splitter.WordOffset);
+    };
+    for (size_t at = 0; at < text.size(); at += piece)
+      SplitText(splitter, text.substr(at, piece), sink);
+    FinishText(splitter, sink);
+    EXPECT_EQ(offsets, (std::vector<size_t>{0, 4, 11, 20, 27})) << "pieces of " << piece;
+  }
+}
+
 }  // namespace
 }  // namespace lexidor

@@ -1,0 +1,203 @@
+#include "tools/pipe_session.h"
+
+#include "app/safe_save.h"
+#include "dict/lookup.h"
+#include "dict/suggest.h"
+#include "lists/word_list.h"
+#include "tools/command.h"
+#include "tools/command_dictionary.h"
+#include "tools/text_words.h"
+
+namespace lexidor {
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// How a word given to "@", "*" or "&" is known again in the text: upper
+// case, a typographic apostrophe as '.
+std::string AcceptKey(std::string_view word) {
+  std::string key;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word.substr(i, 3) == "\xE2\x80\x99") {
+      key += '\'';
+      i += 2;
+    } else {
+      key += Upper(word[i]);
+    }
+  }
+  return key;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// A hyphenated word that the dictionary lacks counts as a word when each of
+// its parts does.
+bool Known(PipeSession& s, std::string_view word, std::string_view lookup) {
+  if (s.Accepted.contains(AcceptKey(word)) || LookupWord(s.Dictionary, lookup)) return true;
+  if (lookup.find('-') == std::string_view::npos) return false;
+  for (size_t start = 0;;) {
+    size_t end = lookup.find('-', start);
+    std::string_view part = lookup.substr(start, end - start);
+    if (part.empty() || !LookupWord(s.Dictionary, part)) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+// A suggestion (upper case) written as the word was: all capitals, a
+// capital first, or small letters.
+std::string InCaseOf(std::string_view suggestion, std::string_view word) {
+  size_t upper = 0, letters = 0;
+  for (char c : word) {
+    if (Lower(c) == c && Upper(c) == c) continue;
+    ++letters;
+    if (Upper(c) == c) ++upper;
+  }
+  std::string text(suggestion);
+  bool all_capitals = letters > 1 && upper == letters;
+  bool capital_first = !word.empty() && word[0] >= 'A' && word[0] <= 'Z';
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!all_capitals && !(capital_first && i == 0)) text[i] = Lower(text[i]);
+  return text;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                 : c >= 0xF0 && c <= 0xF4                 ? 4
+                                                                           : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The offset of byte `at` of the line as the protocol counts it.
+size_t ProtocolOffset(std::string_view line, bool utf8, size_t at) {
+  if (!utf8) return at;
+  size_t chars = 0;
+  for (size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++chars;
+  return chars;
+}
+
+void CheckText(PipeSession& s, std::string_view line, std::ostream& out) {
+  bool utf8 = IsUtf8(line);
+  TextSplitter splitter;
+  TextWordSink sink = [&](std::string_view word, std::string_view lookup, bool foreign) {
+    if (!foreign && Known(s, word, lookup)) {
+      if (!s.Terse) out << "*\n";
+      return;
+    }
+    if (foreign && s.Accepted.contains(AcceptKey(word))) {
+      if (!s.Terse) out << "*\n";
+      return;
+    }
+    size_t offset = ProtocolOffset(line, utf8, splitter.WordOffset);
+    std::vector<std::string> near = SuggestWords(s.Dictionary, lookup, kMaxPipeSuggestions);
+    if (near.empty()) {
+      out << "# " << word << ' ' << offset << '\n';
+      return;
+    }
+    out << "& " << word << ' ' << near.size() << ' ' << offset << ':';
+    for (size_t k = 0; k < near.size(); ++k)
+      out << (k == 0 ? " " : ", ") << InCaseOf(near[k], word);
+    out << '\n';
+  };
+  SplitText(splitter, line, sink);
+  FinishText(splitter, sink);
+  out << '\n';
+}
+
+// "*WORD" and "&WORD": the dictionary stores no case, so both add the same.
+// A word the Word List could not hold whole (a character outside its
+// letters, more than 20 characters, fewer than 2) is accepted for the run
+// only; the pipe's answers have no place for saying so, standard error has.
+void AddUserWord(PipeSession& s, std::string_view word, std::ostream& err) {
+  std::string key = AcceptKey(Trimmed(word));
+  if (key.empty()) return;
+  s.Accepted.insert(key);
+  bool storable = key.size() >= 2 && key.size() <= kMaxWordLength &&
+                  key.find_first_not_of(WordChars) == std::string::npos;
+  if (!storable) {
+    CommandError(err, "'" + std::string(Trimmed(word)) +
+                          "' is accepted for this run only: a user word is 2 to 20 of the "
+                          "letters A to Z, apostrophes and hyphens");
+    return;
+  }
+  if (!LookupWord(s.Dictionary, key)) s.Added.push_back(key);
+}
+
+// "#": the user words in the file now, and the words added, saved as the
+// Save saves a Word List. On failure the words stay added for the next "#".
+void SaveAdded(PipeSession& s, std::ostream& err) {
+  if (s.Added.empty()) return;
+  Engine engine;
+  if (!OpenForCommand(engine, s.Path, OpenMode::ReadWrite, err)) return;
+  WordList list;
+  LoadUserWords(list, engine);
+  for (const std::string& word : s.Added) AddWord(list, word);
+  std::string why;
+  if (!SafeSave(engine, list, {}, &why)) {
+    CloseForCommand(engine, kExitError, err);
+    CommandError(err, s.Path + ": not saved, the file is as it was: " + why);
+    return;
+  }
+  if (CloseForCommand(engine, kExitOk, err) == kExitOk) s.Added.clear();
+}
+
+}  // namespace
+
+std::string PipeVersionLine() {
+  return std::string("@(#) International Ispell Version 3.1.20 (but really Lexidor ") +
+         LEXIDOR_VERSION + ")";
+}
+
+void PipeLine(PipeSession& s, std::string_view line, std::ostream& out, std::ostream& err) {
+  switch (line.empty() ? '\0' : line[0]) {
+    case '*':
+    case '&':
+      AddUserWord(s, line.substr(1), err);
+      return;
+    case '@':
+      if (!Trimmed(line.substr(1)).empty()) s.Accepted.insert(AcceptKey(Trimmed(line.substr(1))));
+      return;
+    case '#':
+      SaveAdded(s, err);
+      return;
+    case '!':
+      s.Terse = true;
+      return;
+    case '%':
+      s.Terse = false;
+      return;
+    case '+':  // TeX mode, nroff mode, a character set or a formatter's
+    case '-':  // mode: this checker has none of them and reads plain text
+    case '~':
+      return;
+    default:  // text; after '^' too, which is no letter
+      CheckText(s, line, out);
+  }
+}
+
+void RunPipe(PipeSession& s, std::istream& in, std::ostream& out, std::ostream& err) {
+  out << PipeVersionLine() << '\n' << std::flush;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    PipeLine(s, line, out, err);
+    out.flush();
+    err.flush();
+  }
+}
+
+}  // namespace lexidor

@@ -1,0 +1,48 @@
+// The ispell pipe protocol over a dictionary, as editors and mail programs
+// speak it to a spelling checker (lexidor-dict -a).
+//
+// After the version line, each input line is a command or text. Text gets
+// one answer line per word ("*" found, "& WORD COUNT OFFSET: S1, S2, ..."
+// with suggestions, "# WORD OFFSET" without), then an empty line. Offsets
+// count from the line's start, the leading "^" included, in characters
+// where the line is UTF-8 and in bytes otherwise. Commands answer nothing:
+// "*WORD" and "&WORD" add a word to the user words, "@WORD" accepts it for
+// the run, "#" saves the added words through the Save, "!" and "%" turn
+// terse mode (no "*" lines) on and off, "^" checks the rest of the line;
+// "+", "-" and "~" set modes that this checker does not have. Without "#"
+// the dictionary file is never written.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dict/engine.h"
+
+namespace lexidor {
+
+// The first line of the pipe, and what -v prints: clients read the
+// protocol's version off it.
+std::string PipeVersionLine();
+
+// Suggestions offered for one word, at most.
+constexpr size_t kMaxPipeSuggestions = 15;
+
+struct PipeSession {
+  Engine& Dictionary;    // open, for lookups and suggestions
+  std::string Path;      // the dictionary file, which "#" saves
+  bool Terse = false;
+  std::set<std::string> Accepted;  // engine form: "@", "*" and "&" words
+  std::vector<std::string> Added;  // "*" and "&" words not yet saved
+};
+
+// Answers one input line (without its line end).
+void PipeLine(PipeSession& session, std::string_view line, std::ostream& out,
+              std::ostream& err);
+
+// The version line, then every line of `in`, each answer flushed at once.
+void RunPipe(PipeSession& session, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace lexidor

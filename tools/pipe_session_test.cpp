@@ -1,0 +1,175 @@
+#include "tools/pipe_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "dict/dictionary.h"
+#include "platform/scratch_dir.h"
+#include "tools/command_dictionary.h"
+#include "tools/tool_test_support.h"
+
+namespace lexidor {
+namespace {
+
+// The user words, sorted, one a line.
+std::string UserWords(const std::string& dictionary) {
+  std::istringstream lines(RunTool({"words", dictionary}).out);
+  std::set<std::string> words;
+  for (std::string w; std::getline(lines, w);) words.insert(w);
+  std::string text;
+  for (const std::string& w : words) text += w + "\n";
+  return text;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A dictionary of a few main words and one user word, open in memory as
+// the pipe opens it.
+struct Pipe {
+  ScratchDir dir;
+  std::string dictionary = dir / "TAVIN.DIC";
+  Engine engine;
+  MemoryFileSystem memory;
+  std::unique_ptr<PipeSession> session;
+  Pipe() {
+    std::ofstream(dir / "main") << "hello\nhell\nhelp\nworld\nword\nthe\ntest\nnaive\nwell\n"
+                                   "known\ndon't\ncat\n";
+    EXPECT_EQ(RunTool({"build", dictionary, "--main", dir / "main"}).code, kExitOk);
+    EXPECT_EQ(RunTool({"insert", dictionary, "owl"}).code, kExitOk);
+    std::ostringstream err;
+    EXPECT_TRUE(OpenInMemoryForCommand(engine, memory, dictionary, err)) << err.str();
+    session.reset(new PipeSession{engine, dictionary, false, {}, {}});
+  }
+  // The answers to the lines, and what went to standard error.
+  std::string Send(const std::string& lines, std::string* err_text = nullptr) {
+    std::istringstream in(lines);
+    std::ostringstream out, err;
+    RunPipe(*session, in, out, err);
+    if (err_text) *err_text = err.str();
+    std::string text = out.str();
+    EXPECT_EQ(text.substr(0, text.find('\n')), PipeVersionLine());
+    return text.substr(text.find('\n') + 1);
+  }
+};
+
+TEST(PipeSession, AnswersEachWordThenAnEmptyLine) {
+  Pipe p;
+  struct Case {
+    std::string line, answer;
+  } cases[] = {
+      {"hello world", "*\n*\n\n"},
+      {"", "\n"},
+      {"  -- 42 ", "\n"},
+      {"Hello, WORLD owl", "*\n*\n*\n\n"},
+      {"helo", "& helo 3 0: hell, hello, help\n\n"},
+      {"^helo", "& helo 3 1: hell, hello, help\n\n"},   // the ^ counts
+      {"^^helo", "& helo 3 2: hell, hello, help\n\n"},
+      {"Helo HELO", "& Helo 3 0: Hell, Hello, Help\n& HELO 3 5: HELL, HELLO, HELP\n\n"},
+      {"the tset", "*\n& tset 2 4: test, the\n\n"},
+      {"xqzv", "# xqzv 0\n\n"},
+      {"dont", "& dont 1 0: don't\n\n"},
+      {"well-known hello-world", "*\n*\n\n"},  // every part a word
+      {"well-knwn", "# well-knwn 0\n\n"},
+      {"helloworld", "& helloworld 2 0: hello world, hello-world\n\n"},
+      // Offsets in characters on a UTF-8 line, in bytes on any other.
+      {"na\xC3\xAFve helo", "& na\xC3\xAFve 1 0: naive\n& helo 3 6: hell, hello, help\n\n"},
+      {"caf\xE9 helo", "& caf 1 0: cat\n& helo 3 5: hell, hello, help\n\n"},
+      {"*", ""}, {"@", ""}, {"+", ""}, {"-", ""}, {"~tex", ""}, {"+ helo", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(p.Send(c.line + "\n"), c.answer) << c.line;
+}
+
+TEST(PipeSession, TerseModeLeavesOutTheWordsFound) {
+  Pipe p;
+  EXPECT_EQ(p.Send("!\nhello helo world\n%\nhello\n"),
+            "& helo 3 6: hell, hello, help\n\n*\n\n");
+}
+
+TEST(PipeSession, AcceptedWordsCountForTheRunAndAreNotSaved) {
+  Pipe p;
+  std::string before = Bytes(p.dictionary);
+  EXPECT_EQ(p.Send("@Zorbly\nzorbly ZORBLY\n@na\xC3\xAFv\nna\xC3\xAFv\n#\n"), "*\n*\n\n*\n\n");
+  EXPECT_EQ(Bytes(p.dictionary), before);
+}
+
+TEST(PipeSession, AddedWordsAreSavedOnlyByTheSaveCommand) {
+  Pipe p;
+  std::string before = Bytes(p.dictionary);
+  EXPECT_EQ(p.Send("*zorbly\n&Quux\n*hello\nzorbly quux\n"), "*\n*\n\n");
+  EXPECT_EQ(Bytes(p.dictionary), before);  // no "#": nothing written
+
+  std::string err;
+  EXPECT_EQ(p.Send("#\n", &err), "");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(UserWords(p.dictionary), "OWL\nQUUX\nZORBLY\n");
+  EXPECT_EQ(RunTool({"check", p.dictionary}).out, "ok\n");
+  // Saved words are not saved again; a second "#" changes nothing.
+  std::string saved = Bytes(p.dictionary);
+  p.Send("#\n");
+  EXPECT_EQ(Bytes(p.dictionary), saved);
+}
+
+TEST(PipeSession, AWordTheUserWordsCannotHoldIsAcceptedForTheRunOnly) {
+  Pipe p;
+  std::string before = Bytes(p.dictionary);
+  std::string err;
+  EXPECT_EQ(p.Send("*na\xC3\xAFvet\n*abcdefghijklmnopqrstu\nna\xC3\xAFvet\n#\n", &err), "*\n\n");
+  EXPECT_NE(err.find("for this run only"), std::string::npos) << err;
+  EXPECT_EQ(Bytes(p.dictionary), before);
+}
+
+TEST(PipeSession, AFailedSaveSaysWhyAndKeepsTheWordsForTheNext) {
+  Pipe p;
+  std::string bytes = Bytes(p.dictionary);
+  std::filesystem::remove(p.dictionary);
+  std::string err;
+  p.Send("*zorbly\n#\n", &err);
+  EXPECT_NE(err.find(p.dictionary), std::string::npos) << err;
+  std::ofstream(p.dictionary, std::ios::binary) << bytes;
+  p.Send("#\n", &err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(UserWords(p.dictionary), "OWL\nZORBLY\n");
+}
+
+// The program as clients start it.
+TEST(PipeCommand, StartedAsClientsStartAChecker) {
+  ScratchDir dir;
+  std::string dictionary = dir / "TAVIN.DIC";
+  std::ofstream(dir / "main") << "hello\nworld\n";
+  ASSERT_EQ(RunTool({"build", dictionary, "--main", dir / "main"}).code, kExitOk);
+  std::ofstream(dir / "text") << "hello wrld\n";
+  std::string version = PipeVersionLine() + "\n";
+
+  EXPECT_EQ(RunTool({"-vv"}).out, version);
+  EXPECT_EQ(RunTool({"-v"}).out, version);
+  CommandRun run = RunProgram("-a -m -B -p " + dir / "personal" + " -d " + dictionary + " < " +
+                              dir / "text");
+  EXPECT_EQ(run.code, kExitOk);
+  EXPECT_EQ(run.out, version + "*\n& wrld 1 6: world\n\n");
+  EXPECT_EQ(RunProgram("-C -d" + dictionary + " -a < " + dir / "text").out, run.out);
+
+  // Without -d, the dictionary is searched as the program searches it.
+  std::string path = std::getenv("PATH");
+  ::setenv("PATH", (dir.path() + ":" + path).c_str(), 1);
+  CommandRun searched = RunProgram("-a < " + dir / "text");
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(searched.out, run.out);
+
+  for (const CommandArgs& bad : {CommandArgs{"-a", "-d"}, CommandArgs{"-a", "-x"},
+                                 CommandArgs{"-m"}, CommandArgs{"-a", "-d", dir / "none"}}) {
+    run = RunTool(bad);
+    EXPECT_EQ(run.code, kExitError) << bad.back();
+    EXPECT_NE(run.err, "") << bad.back();
+  }
+}
+
+}  // namespace
+}  // namespace lexidor
