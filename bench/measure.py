@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs every benchmark with its floor or peer and prints one table.
 
-    measure.py BUILD_DIR [-q]
+    measure.py BUILD_DIR [-q] [--only=STEP]   (STEP: startup, save, ..., suggestions)
 
 BUILD_DIR holds the Release build and, in fixture/, what bench/fixture.py
 made. bench/run calls this; see there.
@@ -21,6 +21,8 @@ import sys
 import time
 
 SIZES = (1000, 10000, 100000)
+SUGGEST_WORDS = 2000
+SUGGEST_SEED = 2026
 MB = 1024 * 1024
 
 # Growth is judged decade by decade against n log n; a figure may grow a
@@ -231,6 +233,72 @@ class Bench:
                      "hunspell %.2f M/s" % (words / p / 1e6), 1 / r, ">= 3",
                      1 / r >= 3)
 
+    def suggestions(self):
+        """Both checkers asked, through the ispell pipe, for suggestions for
+        one slip in each of 2,000 words that both accept: lower-case words of
+        three letters or more from wamerican, our dictionary being built from
+        wamerican alone. A slip that either checker accepts is drawn again."""
+        import random
+        import typos
+        name = "7 suggestions"
+        fixture = self.fixture
+        dictionary = os.path.join(fixture, "suggest.DIC")
+        subprocess.run([self.tool, "build", dictionary, "--main",
+                        os.path.join(fixture, "main.txt"), "--force"],
+                       check=True, stdout=subprocess.DEVNULL)
+        with open("/usr/share/dict/american-english") as f:
+            pool = sorted({w.strip() for w in f
+                           if re.fullmatch(r"[a-z]{3,}", w.strip())})
+        rng = random.Random(SUGGEST_SEED)
+        drawn = rng.sample(pool, 2 * SUGGEST_WORDS)
+
+        def rejected(words):
+            """The words that our checker lacks, and those that the peer lacks."""
+            text = "".join(w + "\n" for w in words).encode()
+            ours = subprocess.run([self.tool, "spell", dictionary], input=text,
+                                  capture_output=True).stdout
+            peer = subprocess.run(["hunspell", "-l", "-d", "en_US"], input=text,
+                                  capture_output=True).stdout
+            return set(ours.decode().split()), set(peer.decode().split())
+
+        lack_ours, lack_peer = rejected(drawn)
+        words = [w for w in drawn if w not in lack_ours | lack_peer][:SUGGEST_WORDS]
+        tries = {w: [typos.typo(w, rng) for _ in range(10)] for w in words}
+        lack_ours, lack_peer = rejected(sum(tries.values(), []))
+        pairs = []
+        for w in words:
+            slip = next((t for t in tries[w] if t in lack_ours and t in lack_peer), None)
+            if slip:
+                pairs.append((w, slip))
+        slips = os.path.join(fixture, "slips.txt")
+        with open(slips, "w") as f:
+            f.write("".join(t + "\n" for _, t in pairs))
+
+        ours = [self.tool, "-a", "-d", dictionary]
+        peer = ["hunspell", "-a", "-d", "en_US"]
+        shares = {}
+        for who, argv in (("ours", ours), ("peer", peer)):
+            with open(slips, "rb") as f:
+                out = subprocess.run(argv, stdin=f, capture_output=True).stdout
+            answers = pipe_answers(out.decode(errors="replace"))
+            if len(answers) != len(pairs):
+                raise RuntimeError("%s: %d answers for %d words"
+                                   % (who, len(answers), len(pairs)))
+            ranks = [next((i for i, s in enumerate(a) if s.lower() == w), None)
+                     for (w, _), a in zip(pairs, answers)]
+            shares[who] = (sum(r == 0 for r in ranks) / len(pairs),
+                           sum(r is not None and r < 5 for r in ranks) / len(pairs))
+        n = len(pairs)
+        for k, what in ((0, "intended word first"), (1, "intended word in the first five")):
+            o, p = shares["ours"][k], shares["peer"][k]
+            self.row("%s, %s" % (name, what), n, "%.1f %%" % (100 * o),
+                     "hunspell %.1f %%" % (100 * p), o / p if p else None,
+                     ">= hunspell" if k == 1 else "", o >= p if k == 1 else None)
+        t, p, r = self.pair({"argv": ours, "stdin": slips}, {"argv": peer, "stdin": slips},
+                            runs=3)
+        self.row(name + ", words per second", n, "%.0f /s" % (n / t),
+                 "hunspell %.0f /s" % (n / p), 1 / r, ">= 10", 1 / r >= 10)
+
     def memory(self):
         import keypress
         name = "6 peak RSS of lexidor in a terminal"
@@ -269,6 +337,19 @@ def google_benchmarks(build):
         print("\n".join("    " + line for line in rows) or out.stderr[-500:])
 
 
+def pipe_answers(text):
+    """The suggestions for each input line of an ispell pipe's output: a
+    list per line, empty for "#" and for a word found."""
+    answers, current = [], []
+    for line in text.splitlines()[1:]:
+        if line == "":
+            answers.append(current)
+            current = []
+        elif line.startswith("&"):
+            current = line.split(": ", 1)[1].split(", ")
+    return answers
+
+
 def count_words(text):
     """Words as the spell checker splits them: runs of letters, apostrophes
     and hyphens, less the apostrophes and hyphens at either end."""
@@ -293,8 +374,12 @@ def main():
     except (OSError, subprocess.CalledProcessError) as e:
         bench.missing("every workload", "the fixture's dictionaries: %s" % e)
     else:
-        for step in (bench.startup, bench.save, bench.load, bench.keys,
-                     bench.spell, bench.memory):
+        steps = (bench.startup, bench.save, bench.load, bench.keys,
+                 bench.spell, bench.memory, bench.suggestions)
+        only = [a[len("--only="):] for a in sys.argv[2:] if a.startswith("--only=")]
+        for step in steps:
+            if only and step.__name__ not in only:
+                continue
             try:
                 step()
             except Exception as e:  # a workload the programs cannot run yet
