@@ -36,18 +36,12 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// A hyphenated word that the dictionary lacks counts as a word when each of
-// its parts does.
+// A hyphenated word that the dictionary lacks counts as a word when its
+// hyphens cut it into words, as in the spelling check.
 bool Known(PipeSession& s, std::string_view word, std::string_view lookup) {
   if (s.Accepted.contains(AcceptKey(word)) || LookupWord(s.Dictionary, lookup)) return true;
-  if (lookup.find('-') == std::string_view::npos) return false;
-  for (size_t start = 0;;) {
-    size_t end = lookup.find('-', start);
-    std::string_view part = lookup.substr(start, end - start);
-    if (part.empty() || !LookupWord(s.Dictionary, part)) return false;
-    if (end == std::string_view::npos) return true;
-    start = end + 1;
-  }
+  return PresentInParts(lookup,
+                        [&](std::string_view part) { return LookupWord(s.Dictionary, part); });
 }
 
 // A suggestion (upper case) written as the word was: all capitals, a

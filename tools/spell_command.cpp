@@ -3,13 +3,11 @@
 #include <errno.h>
 #include <string.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "dict/format.h"
 #include "dict/lookup.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
@@ -44,29 +42,10 @@ bool Present(Speller& s, std::string_view lookup) {
   return present;
 }
 
-// A hyphenated word that is not found whole is a word when its hyphens cut
-// it into words: "non-free", or "co-op-free" with CO-OP stored. An empty
-// piece, as a dash written "--" between two words leaves, asks nothing;
-// pieces longer than a stored word can be are not asked, which keeps a long
-// chain of hyphens cheap.
-bool PresentInParts(Speller& s, std::string_view lookup) {
-  if (lookup.find('-') == std::string_view::npos) return false;
-  std::vector<bool> reached(lookup.size() + 1);  // a piece may start here
-  reached[0] = true;
-  for (size_t from = 0; from < lookup.size(); ++from) {
-    if (!reached[from]) continue;
-    for (size_t to = from; to <= std::min(lookup.size(), from + kMaxEngineWord); ++to) {
-      if (to < lookup.size() && lookup[to] != '-') continue;
-      if (to > from && !Present(s, lookup.substr(from, to - from))) continue;
-      if (to == lookup.size()) return true;
-      reached[to + 1] = true;
-    }
-  }
-  return false;
-}
-
 void CheckWord(Speller& s, std::string_view word, std::string_view lookup, bool foreign) {
-  if (!foreign && (Present(s, lookup) || PresentInParts(s, lookup))) return;
+  if (!foreign && (Present(s, lookup) ||
+                   PresentInParts(lookup, [&](std::string_view part) { return Present(s, part); })))
+    return;
   ++s.Unknown;
   if (s.Lines)
     s.LineUnknown = true;

@@ -1,5 +1,10 @@
 #include "tools/text_words.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "dict/format.h"
+
 namespace lexidor {
 
 namespace {
@@ -107,6 +112,23 @@ void SplitText(TextSplitter& s, std::string_view piece, const TextWordSink& sink
 void FinishText(TextSplitter& s, const TextWordSink& sink) {
   s.Partial.clear();
   EndWord(s, sink);
+}
+
+bool PresentInParts(std::string_view lookup,
+                    const std::function<bool(std::string_view part)>& present) {
+  if (lookup.find('-') == std::string_view::npos) return false;
+  std::vector<bool> reached(lookup.size() + 1);  // a piece may start here
+  reached[0] = true;
+  for (size_t from = 0; from < lookup.size(); ++from) {
+    if (!reached[from]) continue;
+    for (size_t to = from; to <= std::min(lookup.size(), from + kMaxEngineWord); ++to) {
+      if (to < lookup.size() && lookup[to] != '-') continue;
+      if (to > from && !present(lookup.substr(from, to - from))) continue;
+      if (to == lookup.size()) return true;
+      reached[to + 1] = true;
+    }
+  }
+  return false;
 }
 
 }  // namespace lexidor

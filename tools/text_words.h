@@ -33,4 +33,13 @@ void SplitText(TextSplitter& splitter, std::string_view piece, const TextWordSin
 // Ends the text: the run still open, if any, goes to `sink`.
 void FinishText(TextSplitter& splitter, const TextWordSink& sink);
 
+// Whether a hyphenated word (its form to look up) that is not found whole
+// is a word because its hyphens cut it into words, each asked of `present`:
+// "non-free", or "co-op-free" with CO-OP stored. An empty piece, as a dash
+// written "--" between two words leaves, asks nothing; pieces longer than
+// a stored word can be are not asked, which keeps a long chain of hyphens
+// cheap.
+bool PresentInParts(std::string_view lookup,
+                    const std::function<bool(std::string_view part)>& present);
+
 }  // namespace lexidor
