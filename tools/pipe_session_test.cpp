@@ -117,6 +117,14 @@ TEST(PipeSession, AddedWordsAreSavedOnlyByTheSaveCommand) {
   EXPECT_EQ(Bytes(p.dictionary), saved);
 }
 
+TEST(PipeSession, TheSaveKeepsTheUserWordsWhole) {
+  Pipe p;
+  std::string longer = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // more than the Word List holds
+  ASSERT_EQ(RunTool({"insert", p.dictionary, longer, "E.G."}).code, kExitOk);
+  p.Send("*zorbly\n#\n");
+  EXPECT_EQ(UserWords(p.dictionary), longer + "\nE.G.\nOWL\nZORBLY\n");
+}
+
 TEST(PipeSession, AWordTheUserWordsCannotHoldIsAcceptedForTheRunOnly) {
   Pipe p;
   std::string before = Bytes(p.dictionary);
