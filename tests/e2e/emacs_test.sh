@@ -39,6 +39,15 @@ cat > "$E2E_DIR/check.el" <<'ELISP'
   (flyspell-mode -1)
   (setq unread-command-events (string-to-list (getenv "KEYS")))
   (ispell-buffer)
+  ;; Emacs sends "#" and goes on, and would end the checker at its exit
+  ;; however far it got. The pipe answers in order: the answer to a line
+  ;; sent after the "#" comes once the Save is done.
+  (setq ispell-filter nil)
+  (ispell-send-string "%\n^hello\n")
+  (let ((tries 0))
+    (while (and (not (member "*" ispell-filter)) (< tries 60))
+      (accept-process-output ispell-process 1)
+      (setq tries (1+ tries))))
   (dolist (o (reverse offered))
     (princ (format "offered for %s: %s\n" (car o) (mapconcat #'identity (cdr o) ", "))))
   (princ (format "text: %s" (buffer-string))))
