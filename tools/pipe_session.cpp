@@ -62,20 +62,6 @@ std::string InCaseOf(std::string_view suggestion, std::string_view word) {
   return text;
 }
 
-bool IsUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                 : c >= 0xF0 && c <= 0xF4                 ? 4
-                                                                           : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
-}
-
 // The offset of byte `at` of the line as the protocol counts it.
 size_t ProtocolOffset(std::string_view line, bool utf8, size_t at) {
   if (!utf8) return at;
@@ -89,11 +75,8 @@ void CheckText(PipeSession& s, std::string_view line, std::ostream& out) {
   bool utf8 = IsUtf8(line);
   TextSplitter splitter;
   TextWordSink sink = [&](std::string_view word, std::string_view lookup, bool foreign) {
-    if (!foreign && Known(s, word, lookup)) {
-      if (!s.Terse) out << "*\n";
-      return;
-    }
-    if (foreign && s.Accepted.contains(AcceptKey(word))) {
+    // A word with a letter outside A to Z can only have been accepted.
+    if (foreign ? s.Accepted.contains(AcceptKey(word)) : Known(s, word, lookup)) {
       if (!s.Terse) out << "*\n";
       return;
     }

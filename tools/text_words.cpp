@@ -114,6 +114,18 @@ void FinishText(TextSplitter& s, const TextWordSink& sink) {
   EndWord(s, sink);
 }
 
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : static_cast<size_t>(SequenceLength(lead));
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
 bool PresentInParts(std::string_view lookup,
                     const std::function<bool(std::string_view part)>& present) {
   if (lookup.find('-') == std::string_view::npos) return false;

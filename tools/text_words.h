@@ -33,6 +33,9 @@ void SplitText(TextSplitter& splitter, std::string_view piece, const TextWordSin
 // Ends the text: the run still open, if any, goes to `sink`.
 void FinishText(TextSplitter& splitter, const TextWordSink& sink);
 
+// Whether `text` is whole UTF-8 sequences only.
+bool IsUtf8(std::string_view text);
+
 // Whether a hyphenated word (its form to look up) that is not found whole
 // is a word because its hyphens cut it into words, each asked of `present`:
 // "non-free", or "co-op-free" with CO-OP stored. An empty piece, as a dash

@@ -62,5 +62,18 @@ TEST(TextWords, SaysWhereEachWordBegins) {
   }
 }
 
+TEST(TextWords, TellsUtf8FromOtherBytes) {
+  struct Case {
+    std::string_view text;
+    bool utf8;
+  } cases[] = {
+      {"", true},          {"plain", true},         {"na\xC3\xAFve", true},
+      {"\xE2\x80\x99", true}, {"\xF0\x9F\x98\x80", true},
+      {"caf\xE9", false},  // Latin-1
+      {"\xC3", false},      {"\xC3\x28", false},     {"\x80", false}, {"\xC0\xAF", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
+}
+
 }  // namespace
 }  // namespace lexidor
