@@ -38,6 +38,10 @@ struct TrieWalk {
   // Nodes read ahead, one store per depth: the walk comes back to a run
   // after the runs below it.
   std::array<NodesAhead, kMaxEngineWord> ahead{};
+  // Nodes the walk may still read. A sound dictionary needs far fewer; a
+  // damaged one whose runs lead back up would otherwise spell out every
+  // string within reach.
+  int64_t budget = kSuggestionBudget;
 };
 
 void Record(TrieWalk& w, size_t length, uint8_t edits) {
@@ -56,7 +60,8 @@ void WalkRun(TrieWalk& w, NodeIndex run, size_t depth) {
   const Row& above = w.rows[depth];
   Row& row = w.rows[depth + 1];
   bool user = w.section->Header.MainFlag == 0;
-  for (NodeIndex i = run;; ++i) {
+  for (NodeIndex i = run; w.budget > 0; ++i) {
+    --w.budget;
     TrieNode node;
     ReadNodeAhead(w.engine, *w.section, w.ahead[depth], i, node);
     uint8_t c = node.Flags & kLetterMask;
@@ -83,6 +88,7 @@ void WalkRun(TrieWalk& w, NodeIndex run, size_t depth) {
 
 void WalkSections(TrieWalk& w, uint8_t max_edits) {
   w.max_edits = max_edits;
+  w.budget = kSuggestionBudget;
   for (size_t j = 0; j <= w.codes.size(); ++j) w.rows[0][j] = static_cast<uint8_t>(j);
   for (const Section& section : w.engine.SectionList) {
     w.section = &section;

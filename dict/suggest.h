@@ -20,6 +20,11 @@ namespace lexidor {
 // When one edit finds fewer words than this, two edits are tried as well.
 constexpr size_t kFewSuggestions = 3;
 
+// The most nodes one walk of the sections reads: some seventy times what a
+// word of wamerican needs at two edits, and few enough that a damaged file
+// whose runs lead back up ends the walk within a fraction of a second.
+constexpr int64_t kSuggestionBudget = 1 << 20;
+
 // At most `limit` words of the dictionary (upper case, two letters or more;
 // two words joined by a space or a hyphen for a missing one), best first,
 // for `word` as the engine would look it up (cut to 30 characters, upper

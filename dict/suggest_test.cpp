@@ -137,15 +137,30 @@ TEST(SuggestWords, ReadsNothingBelowAPrefixTooFarAway) {
   EXPECT_LT(counting.counts().reads * kAheadNodes, static_cast<int64_t>(report.Nodes) / 20);
 }
 
-// A damaged file whose runs lead back to the root: the walk ends.
+// A damaged file whose runs lead back to the root: the walk ends. One
+// with a word end on every node ends at once, near words being plenty; one
+// without any spells out every string within two edits of the word, and
+// only the budget ends it.
 TEST(SuggestWords, ACycleInADamagedFileEnds) {
   constexpr uint8_t L = LastSibling;
   constexpr uint8_t E = EndOfWord;
+  std::vector<uint8_t> ends;
+  AppendTestSection(ends, true, {MakeNode('A', E, 1), MakeNode('B', E | L, 1)});
+  OpenTestDictionary with_ends(ends);
+  EXPECT_FALSE(Suggest(with_ends.engine, "ABABABABABABABABABABABABABABAC").empty());
+
+  std::vector<TrieNode> nodes;
+  for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*"))
+    nodes.push_back(MakeNode(c, c == '*' ? L : 0, 1));
   std::vector<uint8_t> image;
-  AppendTestSection(image, true, {MakeNode('A', E, 1), MakeNode('B', E | L, 1)});
+  AppendTestSection(image, true, nodes);
   OpenTestDictionary dict(image);
-  std::vector<std::string> got = Suggest(dict.engine, "ABABABABABABABABABABABABABABAC");
-  EXPECT_FALSE(got.empty());
+  FaultyFileSystem counting{dict.files};
+  dict.engine.Files = &counting;
+  ASSERT_TRUE(OpenDictionary(dict.engine, "D"));
+  counting.ResetCounts();
+  EXPECT_TRUE(Suggest(dict.engine, std::string(30, 'Q')).empty());
+  EXPECT_LE(counting.counts().reads, 2 * kSuggestionBudget);
 }
 
 }  // namespace
