@@ -1,5 +1,7 @@
 #include "lists/cursor.h"
 
+#include <iterator>
+
 namespace lexidor {
 
 namespace {
@@ -7,41 +9,34 @@ namespace {
 // The list's Current entry, or nullptr for an empty list.
 WordEntry* CurrentEntry(WordList& list) {
   RepairCurrent(list);
-  WordEntry* e = list.First;
-  while (e && !e->Current) e = e->Next;
-  return e;
-}
-
-void ShiftCursor(WordEntry* from, WordEntry* to) {
-  from->Current = 0;
-  to->Current = 1;
+  return list.Cursor;
 }
 
 }  // namespace
 
 void MoveUp(WordList& list) {
-  RepairCurrent(list);
+  WordEntry* current = CurrentEntry(list);
+  // No backward links: the entry before is found by a walk.
   WordEntry* before = nullptr;
-  WordEntry* e = list.First;
-  for (; e && !e->Current; e = e->Next) before = e;
-  if (e && before) ShiftCursor(e, before);
+  for (WordEntry* e = list.First; e && e != current; e = e->Next) before = e;
+  if (current && before) SetCurrent(list, before);
 }
 
 void MoveDown(WordList& list) {
   WordEntry* current = CurrentEntry(list);
-  if (current && current->Next) ShiftCursor(current, current->Next);
+  if (current && current->Next) SetCurrent(list, current->Next);
 }
 
 void PageUp(WordList& list) {
-  RepairCurrent(list);
+  WordEntry* current = CurrentEntry(list);
+  if (!current) return;
   // `trail` stays PageStep entries behind the walk, or at the first entry.
   WordEntry* trail = list.First;
   int passed = 0;
-  WordEntry* e = list.First;
-  for (; e && !e->Current; e = e->Next) {
+  for (WordEntry* e = list.First; e != current; e = e->Next) {
     if (++passed > PageStep) trail = trail->Next;
   }
-  if (e) ShiftCursor(e, trail);
+  SetCurrent(list, trail);
 }
 
 void PageDown(WordList& list) {
@@ -49,16 +44,16 @@ void PageDown(WordList& list) {
   if (!current) return;
   WordEntry* to = current;
   for (int i = 0; i < PageStep && to->Next; ++i) to = to->Next;
-  ShiftCursor(current, to);
+  SetCurrent(list, to);
 }
 
 void MoveHome(WordList& list) {
-  for (WordEntry* e = list.First; e; e = e->Next) e->Current = 0;
-  if (list.First) list.First->Current = 1;
+  if (list.First) SetCurrent(list, list.First);
 }
 
 void MoveEnd(WordList& list) {
-  for (WordEntry* e = list.First; e; e = e->Next) e->Current = e->Next ? 0 : 1;
+  // The index holds the entries in the order of the links.
+  if (!list.Index.empty()) SetCurrent(list, *std::prev(list.Index.end()));
 }
 
 }  // namespace lexidor

@@ -21,7 +21,7 @@ void BuildNumbered(WordList& list, int n, int current) {
   }
   int i = 0;
   for (WordEntry* e = list.First; e; e = e->Next, ++i) {
-    e->Current = i == current;
+    if (i == current) SetCurrent(list, e);
     e->Marked = i % 2 == 0;
   }
 }

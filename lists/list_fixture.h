@@ -40,7 +40,7 @@ inline void Build(WordList& list, const std::string& text) {
     WordEntry* e = list.First;
     while (e->Text < word) e = e->Next;
     e->Marked = marked;
-    e->Current = current;
+    if (current) SetCurrent(list, e);
   }
 }
 

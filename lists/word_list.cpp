@@ -38,6 +38,7 @@ void UnlinkMarked(WordList& list, Take take) {
     }
     (before ? before->Next : list.First) = entry->Next;
     it = list.Index.erase(it);
+    if (entry == list.Cursor) list.Cursor = nullptr;
     entry->Next = nullptr;
     take(entry);
   }
@@ -49,6 +50,7 @@ WordList::~WordList() { ClearList(*this); }
 
 WordList::WordList(WordList&& other) noexcept
     : First(std::exchange(other.First, nullptr)),
+      Cursor(std::exchange(other.Cursor, nullptr)),
       Index(std::move(other.Index)) {
   other.Index.clear();
 }
@@ -57,6 +59,7 @@ WordList& WordList::operator=(WordList&& other) noexcept {
   if (this != &other) {
     ClearList(*this);
     First = std::exchange(other.First, nullptr);
+    Cursor = std::exchange(other.Cursor, nullptr);
     Index = std::move(other.Index);
     other.Index.clear();
   }
@@ -73,6 +76,7 @@ void FreeEntry(WordEntry* entry) { delete entry; }
 
 void ClearList(WordList& list) {
   list.Index.clear();
+  list.Cursor = nullptr;
   while (list.First) FreeEntry(std::exchange(list.First, list.First->Next));
 }
 
@@ -106,17 +110,13 @@ void AddWord(WordList& list, std::string_view word, size_t length) {
   if (at != list.Index.end() && (*at)->Text == text) return;
   WordEntry* entry = NewEntry(text, length);
   entry->Marked = 1;
-  entry->Current = list.First ? 0 : 1;
+  bool was_empty = list.First == nullptr;
   LinkBefore(list, at, entry);
+  if (was_empty) SetCurrent(list, entry);
 }
 
 void ToggleMark(WordList& list) {
-  for (WordEntry* e = list.First; e; e = e->Next) {
-    if (e->Current) {
-      e->Marked = e->Marked ? 0 : 1;
-      return;
-    }
-  }
+  if (list.Cursor) list.Cursor->Marked = list.Cursor->Marked ? 0 : 1;
 }
 
 void MarkAll(WordList& list, char command) {
@@ -159,11 +159,13 @@ void MoveEntryInto(WordList& target, WordEntry* entry) {
 }
 
 void RepairCurrent(WordList& list) {
-  if (!list.First) return;
-  for (const WordEntry* e = list.First; e; e = e->Next) {
-    if (e->Current) return;
-  }
-  list.First->Current = 1;
+  if (list.First && !list.Cursor) SetCurrent(list, list.First);
+}
+
+void SetCurrent(WordList& list, WordEntry* entry) {
+  if (list.Cursor) list.Cursor->Current = 0;
+  entry->Current = 1;
+  list.Cursor = entry;
 }
 
 }  // namespace lexidor

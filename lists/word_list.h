@@ -5,7 +5,9 @@
 // exactly the order of the links, so that finding the place of a word costs
 // log n instead of a walk from the first entry. Every change to a list goes
 // through the operations below, which keep links and index in step; code
-// that only reads a list (drawing, saving, cursor moves) walks First/Next.
+// that only reads a list (drawing, saving) walks First/Next. The list also
+// points at its Current entry, so that the cursor is found without a walk;
+// every operation that moves the Current flag keeps that pointer true.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +54,9 @@ struct WordList {
   WordList& operator=(WordList&& other) noexcept;
 
   WordEntry* First = nullptr;  // owned: the list frees its entries
+
+  // The entry whose Current flag is set; nullptr exactly when none is.
+  WordEntry* Cursor = nullptr;
 
   // Every entry of the list, in the order of the links; equal texts stand in
   // the index in the same order as in the list.
@@ -119,5 +124,9 @@ void MoveEntryInto(WordList& target, WordEntry* entry);
 
 // Makes the first entry Current when the list is not empty and has none.
 void RepairCurrent(WordList& list);
+
+// Makes `entry`, an entry of the list, the Current one; the entry that was
+// Current is no longer.
+void SetCurrent(WordList& list, WordEntry* entry);
 
 }  // namespace lexidor

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lists/cursor.h"
+#include "lists/word_find.h"
 #include "lists/word_list.h"
 
 namespace lexidor {
@@ -128,6 +129,30 @@ void ModelMove(ModelList& list, int kind) {
   list[to].Current = true;
 }
 
+// Find by walking: the first entry at or after the text, else the last.
+void ModelFind(ModelList& list, const std::string& text) {
+  if (list.empty()) return;
+  size_t to = std::min(FirstNotLess(list, text), list.size() - 1);
+  for (ModelEntry& e : list) e.Current = false;
+  list[to].Current = true;
+}
+
+// The next entry beginning with the prefix, walking on round the list.
+void ModelFindNext(ModelList& list, const std::string& prefix) {
+  ModelRepair(list);
+  if (list.empty() || prefix.empty()) return;
+  size_t k = 0;
+  while (!list[k].Current) ++k;
+  for (size_t step = 1; step <= list.size(); ++step) {
+    size_t i = (k + step) % list.size();
+    if (list[i].Text.starts_with(prefix)) {
+      list[k].Current = false;
+      list[i].Current = true;
+      return;
+    }
+  }
+}
+
 class Checker {
  public:
   // Compares list `which` with the model; new records must be fresh ones,
@@ -142,9 +167,11 @@ class Checker {
     ASSERT_EQ(by_link.size(), model.size()) << context;
     ASSERT_EQ(CountEntries(real), model.size()) << context;
     bool any_marked = false;
+    const WordEntry* current = nullptr;
     for (size_t i = 0; i < model.size(); ++i) {
       const WordEntry* e = by_link[i];
       const ModelEntry& want = model[i];
+      if (want.Current) current = e;
       ASSERT_EQ(e->Text, want.Text) << context << " at " << i;
       ASSERT_EQ(e->Marked, want.Marked) << context << " at " << i;
       ASSERT_EQ(e->Current, want.Current) << context << " at " << i;
@@ -159,6 +186,7 @@ class Checker {
       }
     }
     ASSERT_EQ(AnyMarked(real), any_marked) << context;
+    ASSERT_EQ(real.Cursor, current) << context << ": the list's Cursor";
   }
 
   void Forget(const std::vector<int>& ids) {
@@ -207,7 +235,7 @@ TEST(WordListModel, RandomOperationsMatchTheWalkingList) {
       WordList& list = real[which];
       m.Freed.clear();
       std::string op;
-      switch (rng() % 12) {
+      switch (rng() % 14) {
         case 0: {  // reload from the dictionary, or add more loaded words
           bool fresh = rng() % 2;
           if (fresh) {
@@ -265,6 +293,20 @@ TEST(WordListModel, RandomOperationsMatchTheWalkingList) {
           ExchangeMarked(list, real[1 - which]);
           op = "exchange";
           break;
+        case 12: {
+          std::string text = RandomText(rng, "ABC\x8e", 4);
+          ModelFind(model, text);
+          FindWord(list, text);
+          op = "find " + text;
+          break;
+        }
+        case 13: {
+          std::string prefix = RandomText(rng, "ABC", 2);
+          ModelFindNext(model, prefix);
+          FindNextWord(list, prefix);
+          op = "find next " + prefix;
+          break;
+        }
         default: {
           int kind = static_cast<int>(rng() % 6);
           ModelMove(model, kind);

@@ -38,6 +38,7 @@ void CheckList(const WordList& list) {
   const WordEntry* previous = nullptr;
   for (const WordEntry* e = list.First; e; e = e->Next, ++count) {
     current += e->Current;
+    Require(!e->Current || list.Cursor == e, "the list points at its Current entry");
     Require(e->Current <= 1 && e->Marked <= 1, "flags are 0 or 1");
     Require(e->Text.size() <= kMaxWordLength, "text length");
     Require(!previous || previous->Text < e->Text, "ascending and unique");
@@ -47,6 +48,7 @@ void CheckList(const WordList& list) {
   }
   Require(indexed == list.Index.end(), "index and links agree");
   Require(current == (count == 0 ? 0 : 1), "exactly one Current entry");
+  Require((list.Cursor == nullptr) == (count == 0), "a Cursor exactly when not empty");
 }
 
 // Checks both lists before handing out each key; once the script is used

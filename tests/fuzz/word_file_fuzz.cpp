@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const WordEntry* previous = nullptr;
   for (const WordEntry* e = list.First; e; e = e->Next) {
     current += e->Current;
+    Require(!e->Current || list.Cursor == e, "the list points at its Current entry");
     Require(!e->Text.empty() && e->Text.size() <= kMaxWordLength, "text length");
     Require(e->Text.find_first_not_of(WordChars) == std::string::npos,
             "only word characters");
