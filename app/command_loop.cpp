@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "app/safe_save.h"
+#include "app/status_line.h"
 #include "lists/cursor.h"
 #include "lists/word_file.h"
+#include "lists/word_find.h"
 #include "lists/word_list.h"
 #include "screen/active_list.h"
 #include "screen/help_pages.h"
@@ -27,9 +29,17 @@ constexpr KeyCommand kHome = 22;
 constexpr KeyCommand kEnd = 23;
 constexpr KeyCommand kCtrlC = 3;
 
-// The cursor keys' scan codes and their commands.
+// Keys that the command table leaves free, for commands of our own: Find,
+// and the next word that begins with what was found.
+constexpr KeyCommand kFind = '/';
+constexpr KeyCommand kFindNext = 'N';
+
+// The cursor keys' scan codes and their commands; F1 asks for help and F3
+// finds, as in many programs.
 KeyCommand ExtendedCommand(uint8_t scan_code) {
   switch (scan_code) {
+    case 59: return 'H';
+    case 61: return kFind;
     case 77: return kRight;
     case 75: return kLeft;
     case 72: return kUp;
@@ -64,6 +74,7 @@ struct Loop {
   App& app;
   ActiveList Active = ActiveList::WordList;
   bool ChangesMade = false;
+  std::string LastFound{};  // the last answer of Find, as a word
 
   bool OnWordList() const { return Active == ActiveList::WordList; }
   WordList& ActiveWords() { return OnWordList() ? app.Words : app.Holding; }
@@ -81,6 +92,11 @@ struct Loop {
   void NoteChange() {
     ChangesMade = true;
     app.Display.Backend->SetQuitAsks(true);
+  }
+
+  void ShowStatus() {
+    SetStatusLine(app.Display,
+                  StatusLineText(app.Words, app.Holding, Active, app.Dictionary.OpenPath));
   }
 
   void Select(ActiveList list) {
@@ -143,6 +159,21 @@ bool Loop::Carry(KeyCommand command) {
         DrawActivePanel();
       }
       break;
+    case kFind: {
+      // Only the cursor moves: marks, the other list and ChangesMade stay.
+      std::string answer;
+      PromptBox(console, "Find: ", answer, 20, true);
+      std::string word = FilterWord(answer);
+      if (word.empty()) break;
+      LastFound = word;
+      FindWord(list, word);
+      DrawActivePanel();
+      break;
+    }
+    case kFindNext:
+      FindNextWord(list, LastFound);
+      DrawActivePanel();
+      break;
     case 'W': WriteWordFile(console, list, app.Dictionary); break;
     case 'H': ShowHelp(console); break;
     case 'Q':
@@ -202,8 +233,9 @@ KeyCommand ReadCommandKey(Console& console) {
 void CommandLoop(App& app) {
   Loop loop{app};
   DrawListTitles(app.Display, loop.Active);
-  while (loop.Carry(ReadCommandKey(app.Display))) {
-  }
+  loop.ShowStatus();
+  while (loop.Carry(ReadCommandKey(app.Display))) loop.ShowStatus();
+  SetStatusLine(app.Display, "");
   ClearWindow(app.Display);
 }
 

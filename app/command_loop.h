@@ -12,8 +12,9 @@
 namespace lexidor {
 
 // The command of a key: 16 to 23 for the cursor keys (Right, Left, Up,
-// Down, Page Up, Page Down, Home, End), 0 for any other extended key and a
-// lone code 0, else the key's character with a to z upper-cased.
+// Down, Page Up, Page Down, Home, End), the command of H for F1 and that of
+// / for F3, 0 for any other extended key and a lone code 0, else the key's
+// character with a to z upper-cased.
 using KeyCommand = uint8_t;
 
 KeyCommand ReadCommandKey(Console& console);
@@ -26,7 +27,8 @@ constexpr size_t kSaveCountdownWidth = 24;
 std::string SaveCountdownText(size_t remaining);
 
 // Runs until a confirmed Quit or a completed Save, then clears the screen.
-// Both panels must have been drawn.
+// Both panels must have been drawn. The status line below the screen is
+// brought up to date after every command, with the panels.
 void CommandLoop(App& app);
 
 }  // namespace lexidor

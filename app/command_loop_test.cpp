@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/test_run.h"
@@ -10,7 +11,8 @@ namespace lexidor {
 namespace {
 
 constexpr uint8_t kRightScan = 77, kLeftScan = 75, kUpScan = 72, kDownScan = 80,
-                  kPageUpScan = 73, kPageDownScan = 81, kHomeScan = 71, kEndScan = 79;
+                  kPageUpScan = 73, kPageDownScan = 81, kHomeScan = 71, kEndScan = 79,
+                  kF1Scan = 59, kF3Scan = 61;
 
 // A key script: text as its characters, "<R>" and the like as cursor keys.
 void Push(ScriptedTerminal& terminal, std::string_view script) {
@@ -19,7 +21,8 @@ void Push(ScriptedTerminal& terminal, std::string_view script) {
     uint8_t scan;
   } const named[] = {{"<R>", kRightScan}, {"<L>", kLeftScan}, {"<U>", kUpScan},
                      {"<D>", kDownScan},  {"<PU>", kPageUpScan}, {"<PD>", kPageDownScan},
-                     {"<H>", kHomeScan},  {"<E>", kEndScan}};
+                     {"<H>", kHomeScan},  {"<E>", kEndScan},  {"<F1>", kF1Scan},
+                     {"<F3>", kF3Scan}};
   while (!script.empty()) {
     bool found = false;
     for (const Named& n : named) {
@@ -124,11 +127,102 @@ TEST(CommandLoop, FunctionKeysAndOtherCodesDoNothing) {
   VideoMemory started = run.terminal.Last().Screen;
 
   TestRun other;
-  for (uint8_t scan : {59, 68, 82, 83, 133, 15}) other.terminal.PushExtended(scan);
+  // F2, F4, F10, Insert, Delete, F11, Shift+Tab
+  for (uint8_t scan : {60, 62, 68, 82, 83, 133, 15}) other.terminal.PushExtended(scan);
   Push(other.terminal, "\x03\x1bXZ9Q");  // Ctrl+C, Escape, no commands
   EXPECT_EQ(other.Run(), 0);
   EXPECT_EQ(other.terminal.Last().Screen, started);
   EXPECT_FALSE(other.Asked("Abandon changes?"));
+}
+
+// The text of the Current entry, "" when the list has none.
+std::string CurrentText(const WordList& list) { return list.Cursor ? list.Cursor->Text : ""; }
+
+TEST(CommandLoop, FindMovesOnlyTheCursorOfTheActiveList) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string keys;  // before Q
+    std::string word_list_current, holding_current;
+  } cases[] = {
+      {{"CAT", "DOG", "EMU"}, "/dog\r", "DOG", ""},
+      {{"CAT", "DOG", "EMU"}, "/DO\r", "DOG", ""},           // a beginning
+      {{"CAT", "DOG", "EMU"}, "<F3>d\r", "DOG", ""},         // F3 as /
+      {{"CAT", "DOG", "EMU"}, "/cz\r", "DOG", ""},           // between two words
+      {{"CAT", "DOG", "EMU"}, "/zebra\r", "EMU", ""},        // after the last
+      {{"CAT", "DOG", "EMU"}, "<E>/ d 1o\r", "DOG", ""},     // as an added word: DO
+      {{"CAT", "DOG", "EMU"}, "<E>/\r", "EMU", ""},          // empty: nothing
+      {{"CAT", "DOG", "EMU"}, "<E>/12 !\r", "EMU", ""},      // empty once filtered
+      {{"CAT", "DOG", "EMU"}, "<E>/ca\x1b", "EMU", ""},      // Escape leaves the box
+      {{}, "/cat\r", "", ""},                                // an empty list
+      {{"MIKA"}, "/a\r", "MIKA", ""},                        // one word
+      {{"MIKA"}, "/zz\r", "MIKA", ""},
+      {{"CAT", "DOG", "EMU"}, "<R>AOWL\rAYAK\r/y\r", "CAT", "YAK"},  // the Holding List
+      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\rn", "MIKE", ""},
+      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\rnn", "MIKA", ""},  // wraps
+      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\rnnN", "MIKE", ""},  // N as n
+      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\r<E>n", "MIKA", ""},  // from behind them
+      {{"MA", "MIKA", "MIKE", "MO"}, "<D>n", "MIKA", ""},     // nothing found yet
+      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\r/\rn", "MIKE", ""},  // an empty answer keeps the last
+  };
+  for (const Case& c : cases) {
+    TestRun run(c.words);
+    // Mark the first word and the last (a lone word twice, so not), to see
+    // that marks stay.
+    Push(run.terminal, " <E> <H>" + c.keys + "QY");
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(CurrentText(run.app.Words), c.word_list_current) << c.keys;
+    EXPECT_EQ(CurrentText(run.app.Holding), c.holding_current) << c.keys;
+    // The panel was redrawn: the Current word stands on the highlighted row.
+    const std::string& shown = c.holding_current.empty() ? c.word_list_current : c.holding_current;
+    int column = c.holding_current.empty() ? 4 : 57;
+    EXPECT_EQ(run.terminal.Text(column, 13, static_cast<int>(shown.size()) + 1), shown + " ")
+        << c.keys;
+    std::vector<uint8_t> marks;
+    for (const WordEntry* e = run.app.Words.First; e; e = e->Next) marks.push_back(e->Marked);
+    if (marks.size() > 1) {
+      EXPECT_EQ(marks.front(), 1) << c.keys;
+      EXPECT_EQ(marks.back(), 1) << c.keys;
+      EXPECT_EQ(std::count(marks.begin(), marks.end(), 1), 2) << c.keys;
+    }
+    EXPECT_FALSE(run.Asked("Abandon changes?")) << c.keys;  // ChangesMade stays false
+    EXPECT_EQ(run.terminal.KeysLeft(), 1u) << c.keys;
+  }
+}
+
+TEST(CommandLoop, FindAsksInALineBoxLikeTheOthers) {
+  TestRun run;
+  Push(run.terminal, "/");
+  Push(run.terminal, "mi");
+  Push(run.terminal, "\rQ");
+  run.Run();
+  // "Find: " with up to 20 characters: a box of columns 28 to 52 and rows 9
+  // to 12, white on red, the answer typed from column 30 of row 11.
+  bool seen = false;
+  for (const Presentation& p : run.terminal.Presented()) {
+    if (ScreenText(p.Screen, 28, 10, 25) != "  Find:                  ") continue;
+    if (ScreenText(p.Screen, 30, 11, 3) != "mi ") continue;
+    seen = true;
+    EXPECT_EQ(p.Screen.At(28, 9).Attribute, 0x4f);
+    EXPECT_EQ(p.Screen.At(52, 12).Attribute, 0x4f);
+    EXPECT_NE(p.Screen.At(53, 10).Attribute, 0x4f);
+    EXPECT_TRUE(p.CursorVisible);
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST(CommandLoop, F1ShowsTheHelpAsHDoes) {
+  auto screens = [](std::string_view keys) {
+    TestRun run;
+    Push(run.terminal, keys);
+    run.Run();
+    std::vector<VideoMemory> shown;
+    for (const Presentation& p : run.terminal.Presented())
+      if (shown.empty() || !(shown.back() == p.Screen)) shown.push_back(p.Screen);
+    return shown;
+  };
+  auto by_f1 = screens("<F1>\r\r\rQ");
+  EXPECT_TRUE(by_f1 == screens("H\r\r\rQ"));
+  EXPECT_EQ(by_f1.size(), 5u);  // the lists, three pages, the lists again
 }
 
 TEST(CommandLoop, SaveAnsweredNoChangesNothing) {

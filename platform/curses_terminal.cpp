@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/screen_layout.h"
 #include "platform/terminal_restore.h"
 #include "platform/terminfo.h"
 
@@ -172,6 +173,8 @@ void CursesTerminal::End() {
   held_lines_.clear();
 }
 
+void CursesTerminal::SetStatusLine(std::string_view text) { status_ = text; }
+
 void CursesTerminal::Present(const VideoMemory& screen, int cursor_column,
                              int cursor_row, bool cursor_visible) {
   shown_ = screen;
@@ -231,8 +234,16 @@ TerminalCell CursesTerminal::CellFor(const Cell& cell) const {
 
 void CursesTerminal::ComposeScreen(Frame* frame) const {
   int rows = ShownRows();
-  int left = (frame->Columns - kScreenColumns) / 2;
-  int top = (frame->Lines - rows) / 2;
+  ScreenLayout layout = LayOutScreen(frame->Lines, frame->Columns);
+  int left = layout.Left;
+  int top = layout.Top;
+  if (layout.StatusShown) {
+    for (size_t k = 0; k < status_.size() && k < kScreenColumns; ++k) {
+      Cell cell = kMargin;
+      cell.Character = static_cast<uint8_t>(status_[k]);
+      frame->At(layout.StatusRow, left + static_cast<int>(k)) = CellFor(cell);
+    }
+  }
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       frame->At(top + row - 1, left + column - 1) = CellFor(shown_.At(column, row));

@@ -7,8 +7,8 @@
 // for the rest of a sequence, and the frames are our own (platform/frame_diff.h): each one
 // sends only the cells that changed, keeps the attributes and the cursor
 // where the last one left them, and goes out in one write. A terminal
-// larger than 80 x 25 shows the screen centred; one of 24 rows shows rows
-// 1 to 24 (the bottom row holds only the frame and a legend). A smaller
+// larger than 80 x 25 shows the screen centred, and the status line on
+// the row below it when there is one; one of 24 rows shows rows 1 to 24 (the bottom row holds only the frame and a legend). A smaller
 // one shows a short note of the size needed and keeps the keys typed for
 // when it fits again, but for Q and Ctrl+C, which quit (see
 // Terminal::OnQuitWhileHidden). Ctrl+Z suspends the program wherever a key
@@ -62,6 +62,7 @@ class CursesTerminal : public Terminal {
   void End() override;
   void Present(const VideoMemory& screen, int cursor_column, int cursor_row,
                bool cursor_visible) override;
+  void SetStatusLine(std::string_view text) override;
   // Key codes are read only between Begin and End; outside, ReadKeyCode
   // gives 0 and KeyWaiting false.
   uint8_t ReadKeyCode() override;
@@ -102,6 +103,7 @@ class CursesTerminal : public Terminal {
   int cursor_column_ = 1;
   int cursor_row_ = 1;
   bool cursor_visible_ = false;
+  std::string status_;
 
   TerminalStrings strings_;
   LineDrawingSet line_drawing_;

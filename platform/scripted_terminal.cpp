@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/screen_layout.h"
+
 namespace lexidor {
 
 void ScriptedTerminal::PushKey(uint8_t code) { keys_.push_back(code); }
@@ -55,8 +57,12 @@ void ScriptedTerminal::End() {
 
 void ScriptedTerminal::Present(const VideoMemory& screen, int cursor_column,
                                int cursor_row, bool cursor_visible) {
-  presented_.push_back({screen, cursor_column, cursor_row, cursor_visible});
+  bool status_shown = LayOutScreen(Height, Width).StatusShown;
+  presented_.push_back(
+      {screen, cursor_column, cursor_row, cursor_visible, status_shown ? status_ : ""});
 }
+
+void ScriptedTerminal::SetStatusLine(std::string_view text) { status_ = text; }
 
 uint8_t ScriptedTerminal::ReadKeyCode() {
   if (!keys_.empty()) {

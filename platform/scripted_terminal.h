@@ -24,6 +24,9 @@ struct Presentation {
   int CursorColumn = 1;
   int CursorRow = 1;
   bool CursorVisible = true;
+  // The row below the screen as it showed: the status line, or empty when
+  // the terminal has no row for it.
+  std::string StatusLine;
 };
 
 class ScriptedTerminal : public Terminal {
@@ -66,11 +69,17 @@ class ScriptedTerminal : public Terminal {
   bool QuitAsks() const { return quit_asks_; }
   bool HasQuitProcedure() const { return static_cast<bool>(quit_); }
 
+  // The size of the terminal it stands for, which decides whether the
+  // status line shows.
+  int Height = kScreenRows;
+  int Width = kScreenColumns;
+
   void WriteLine(std::string_view text) override;
   bool Begin(std::string* err) override;
   void End() override;
   void Present(const VideoMemory& screen, int cursor_column, int cursor_row,
                bool cursor_visible) override;
+  void SetStatusLine(std::string_view text) override;
   uint8_t ReadKeyCode() override;
   bool KeyWaiting() override;
   bool Monochrome() override;
@@ -84,6 +93,7 @@ class ScriptedTerminal : public Terminal {
   int dry_reads_ = 0;
   std::vector<Presentation> presented_;
   std::vector<std::string> lines_;
+  std::string status_;
   bool begun_ = false;
   int begin_count_ = 0;
   int end_count_ = 0;

@@ -33,6 +33,11 @@ class Terminal {
   virtual void Present(const VideoMemory& screen, int cursor_column,
                        int cursor_row, bool cursor_visible) = 0;
 
+  // The status line of our own, up to 80 characters, shown from the next
+  // Present on in the row below the screen where the terminal has one
+  // (platform/screen_layout.h); the screen itself never changes for it.
+  virtual void SetStatusLine(std::string_view text) = 0;
+
   // Waits for the next key code: a character code, or 0 for an extended
   // key, whose PC scan code the next call returns.
   virtual uint8_t ReadKeyCode() = 0;

@@ -183,6 +183,10 @@ void PresentIfDue(Console& console) {
   Present(console);
 }
 
+void SetStatusLine(Console& console, std::string_view text) {
+  console.Backend->SetStatusLine(text);
+}
+
 void HideCursor(Console& console) { console.CursorVisible = false; }
 
 void ShowCursor(Console& console) { console.CursorVisible = true; }

@@ -114,6 +114,11 @@ bool KeyWaiting(Console& console);
 // for long work that writes progress without waiting for keys.
 void PresentIfDue(Console& console);
 
+// Hands the terminal the status line that it shows below the screen when
+// it has a row to spare, from the next presentation on. Not part of the
+// screen: no cell changes.
+void SetStatusLine(Console& console, std::string_view text);
+
 void HideCursor(Console& console);
 void ShowCursor(Console& console);
 

@@ -67,7 +67,7 @@ namespace {
 // A box sized for an answer of max_length, taking a line of up to
 // `longest` where it reads one.
 void AskInBox(Console& console, std::string_view prompt, std::string& answer,
-              int max_length, size_t longest) {
+              int max_length, size_t longest, bool escape_leaves) {
   ShowCursor(console);
   int p = static_cast<int>(prompt.size());
   bool one_key = max_length == 1;
@@ -87,7 +87,8 @@ void AskInBox(Console& console, std::string_view prompt, std::string& answer,
   if (one_key) {
     ReadKeyAnswer(console, answer);
   } else {
-    ReadLongLineAnswer(console, answer, longest, std::min(max_length, kMaxAnswerLength));
+    ReadLongLineAnswer(console, answer, longest, std::min(max_length, kMaxAnswerLength),
+                       escape_leaves);
   }
   if (answer.size() > longest) answer.resize(longest);
   CloseBox(console, under);
@@ -110,13 +111,13 @@ void ShowTail(Console& console, const std::string& line, int column, int row, si
 }  // namespace
 
 void PromptBox(Console& console, std::string_view prompt, std::string& answer,
-               int max_length) {
+               int max_length, bool escape_leaves) {
   AskInBox(console, prompt, answer, max_length,
-           static_cast<size_t>(std::clamp(max_length, 0, kMaxAnswerLength)));
+           static_cast<size_t>(std::clamp(max_length, 0, kMaxAnswerLength)), escape_leaves);
 }
 
 void PromptForFileName(Console& console, std::string_view prompt, std::string& name) {
-  AskInBox(console, prompt, name, kMaxAnswerLength, kMaxFileNameLength);
+  AskInBox(console, prompt, name, kMaxAnswerLength, kMaxFileNameLength, false);
 }
 
 void ReadKeyAnswer(Console& console, std::string& answer) {
@@ -135,13 +136,18 @@ void ReadLineAnswer(Console& console, std::string& answer, int max_length) {
   ReadLongLineAnswer(console, answer, static_cast<size_t>(width), width);
 }
 
-void ReadLongLineAnswer(Console& console, std::string& answer, size_t longest, int width) {
+void ReadLongLineAnswer(Console& console, std::string& answer, size_t longest, int width,
+                        bool escape_leaves) {
   size_t field = static_cast<size_t>(std::max(width, 0));
   int column = CursorColumn(console);
   int row = CursorRow(console);
   answer.clear();
   for (uint8_t code = ReadKeyCode(console); code != kEnter;
        code = ReadKeyCode(console)) {
+    if (code == kEscape && escape_leaves) {
+      answer.clear();
+      return;
+    }
     if (code == 0) {
       SkipScanCode(console);
     } else if (code == kBackspace) {

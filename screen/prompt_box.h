@@ -21,9 +21,10 @@ constexpr size_t kMaxFileNameLength = 4095;
 // (at most kMaxAnswerLength), possibly empty. The hardware cursor shows
 // while the box is open. Afterwards the screen, the cursor position and the
 // whole-screen window are as before, the background is NormalBackground and
-// the cursor is hidden.
+// the cursor is hidden. With `escape_leaves`, Escape in a line ends it at
+// once with an empty answer, as for a search that the user gives up.
 void PromptBox(Console& console, std::string_view prompt, std::string& answer,
-               int max_length);
+               int max_length, bool escape_leaves = false);
 
 // PromptBox with a line of kMaxAnswerLength, in a box of the same size and
 // place, but for a file name of up to kMaxFileNameLength bytes: the field
@@ -42,8 +43,10 @@ void ReadLineAnswer(Console& console, std::string& answer, int max_length);
 
 // ReadLineAnswer for a line of up to `longest` characters in a field of
 // `width` columns from the cursor, which shows the line's last `width`
-// characters while it is longer.
-void ReadLongLineAnswer(Console& console, std::string& answer, size_t longest, int width);
+// characters while it is longer. With `escape_leaves`, Escape empties the
+// answer and ends the line.
+void ReadLongLineAnswer(Console& console, std::string& answer, size_t longest, int width,
+                        bool escape_leaves = false);
 
 // Shows `message` in a box of the same kind, wrapped at blanks to fit the
 // screen, until any key is pressed; then puts the screen back. For failures

@@ -197,6 +197,18 @@ TEST(PromptBox, FileNamesRunPastTheField) {
   }
 }
 
+TEST(PromptBox, EscapeCanLeaveALineAtOnce) {
+  Boxed b;
+  b.terminal.PushText("mik");
+  b.terminal.PushKey(kEscape);
+  b.terminal.PushText("after");
+  std::string answer = "old";
+  PromptBox(b.console, "Find: ", answer, 20, true);
+  EXPECT_EQ(answer, "");
+  EXPECT_EQ(b.terminal.KeysLeft(), 5u);  // the Escape ended it
+  b.ExpectClosed();
+}
+
 TEST(PromptBox, ALineOfOneCharacterIsAOneKeyBox) {
   Boxed b;
   b.terminal.PushText("xq");

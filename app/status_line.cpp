@@ -1,0 +1,61 @@
+#include "app/status_line.h"
+
+namespace lexidor {
+
+namespace {
+
+// The shortest path worth showing: the ellipsis and a few characters.
+constexpr size_t kShortestPath = 8;
+
+// "Word List 40,270 of 100,000, 3 marked": the position only for the
+// active list, the marks only when there are any. One walk of the list.
+std::string ListPart(std::string_view name, const WordList& list, bool active) {
+  size_t count = 0, marked = 0, position = 0;
+  for (const WordEntry* e = list.First; e; e = e->Next) {
+    ++count;
+    if (e->Marked) ++marked;
+    if (e == list.Cursor) position = count;
+  }
+  std::string part(name);
+  part += ' ';
+  if (active && position != 0) part += GroupedNumber(position) + " of ";
+  part += GroupedNumber(count);
+  if (marked != 0) part += ", " + GroupedNumber(marked) + " marked";
+  return part;
+}
+
+// The path as the screen can show it, its right end kept: a byte that is
+// not printable ASCII shows as '?'.
+std::string ShownPath(std::string_view path, size_t room) {
+  std::string shown;
+  for (char c : path) shown += (c >= 32 && c < 127) ? c : '?';
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  return shown;
+}
+
+}  // namespace
+
+std::string GroupedNumber(size_t count) {
+  std::string digits = std::to_string(count);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string StatusLineText(const WordList& words, const WordList& holding,
+                           ActiveList active, std::string_view path) {
+  std::string line = " " + ListPart("Word List", words, active == ActiveList::WordList) +
+                     " | " + ListPart("Holding List", holding, active == ActiveList::HoldingList);
+  constexpr std::string_view kBetween = " | ";
+  if (!path.empty() && line.size() + kBetween.size() + kShortestPath <= kStatusLineWidth) {
+    line += kBetween;
+    line += ShownPath(path, kStatusLineWidth - line.size());
+  }
+  if (line.size() > kStatusLineWidth) line.resize(kStatusLineWidth);
+  return line;
+}
+
+}  // namespace lexidor
