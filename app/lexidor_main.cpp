@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "app/command_line.h"
 #include "app/start_up.h"
 #include "platform/curses_terminal.h"
 #include "platform/file.h"
@@ -14,11 +14,18 @@
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: lexidor\n"
+    "Usage: lexidor [DICTIONARY]\n"
     "\n"
-    "Keeps the user words of the spelling dictionary TAVIN.DIC, looked for in\n"
-    "the current directory and then in the directories named in PATH. It runs\n"
-    "full-screen in a terminal of at least 80 x 24; press H inside for help.\n"
+    "Keeps the user words of a spelling dictionary: the file DICTIONARY, or\n"
+    "else TAVIN.DIC, looked for in the current directory and then in the\n"
+    "directories named in PATH. It runs full-screen in a terminal of at least\n"
+    "80 x 24; press H or F1 inside for help.\n"
+    "\n"
+    "Besides the keys that the help describes, / or F3 finds a word in the\n"
+    "current list (the first word at or after what you type), and n goes on\n"
+    "to the next word that begins with it. A terminal taller than 25 rows\n"
+    "shows below the screen how many words each list holds and how many are\n"
+    "marked, where the cursor stands, and the path of the open dictionary.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
@@ -26,16 +33,19 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Any other argument is ignored.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+  lexidor::CommandLine line = lexidor::ReadCommandLine(argc, argv);
+  switch (line.Do) {
+    case lexidor::CommandLine::Action::Help:
       std::fputs(kHelp, stdout);
       return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
+    case lexidor::CommandLine::Action::Version:
       std::puts("lexidor " LEXIDOR_VERSION);
       return 0;
-    }
+    case lexidor::CommandLine::Action::Usage:
+      std::fprintf(stderr, "lexidor: %s\n%s\n", line.Error.c_str(), lexidor::kUsageLine);
+      return 2;
+    case lexidor::CommandLine::Action::Run:
+      break;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("lexidor: needs a terminal: run it in one, with input and output not redirected\n",
@@ -45,5 +55,6 @@ int main(int argc, char** argv) {
   lexidor::InstallSignalHandlers(lexidor::RestoreTerminalFromSignal);
   lexidor::CursesTerminal terminal;
   lexidor::App app;
-  return lexidor::StartUp(app, terminal, lexidor::RealFileSystem(), std::getenv("PATH"));
+  return lexidor::StartUp(app, terminal, lexidor::RealFileSystem(), std::getenv("PATH"),
+                          line.Dictionary ? line.Dictionary->c_str() : nullptr);
 }

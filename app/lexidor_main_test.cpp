@@ -60,18 +60,41 @@ TEST(LexidorProgram, HelpAndVersionNeedNoTerminalNorDictionary) {
   ScratchDir dir;  // no dictionary here
   ProgramRun help = RunLexidor({"--help"}, dir.path());
   EXPECT_EQ(help.code, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: lexidor\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: lexidor [DICTIONARY]\n")) << help.out;
+  for (const char* told : {"/ or F3", "n goes on", "F1", "taller than 25 rows"})
+    EXPECT_NE(help.out.find(told), std::string::npos) << told;
   EXPECT_EQ(help.err, "");
   ProgramRun version = RunLexidor({"extra", "--version"}, dir.path());
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "lexidor " LEXIDOR_VERSION "\n");
 }
 
+TEST(LexidorProgram, AnUnknownOptionOrASecondArgumentGivesTheUsageAndTwo) {
+  ScratchDir dir;
+  std::vector<uint8_t> bytes(200, 7);
+  WriteBytes(dir / "TAVIN.DIC", bytes);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--hlep"}, "lexidor: unknown option --hlep\n"},
+      {{"TAVIN.DIC", "other.dic"}, "lexidor: one dictionary at most\n"},
+  };
+  for (const Case& c : cases) {
+    // Before the terminal is looked at: without one, that would give 1.
+    ProgramRun run = RunLexidor(c.args, dir.path());
+    EXPECT_EQ(run.code, 2) << c.args[0];
+    EXPECT_EQ(run.out, "") << c.args[0];
+    EXPECT_EQ(run.err, c.err + "Usage: lexidor [--help | --version | DICTIONARY]\n");
+  }
+  EXPECT_EQ(ReadBytes(dir / "TAVIN.DIC"), bytes);
+}
+
 TEST(LexidorProgram, WithoutATerminalSaysSoAndLeavesTheDictionary) {
   ScratchDir dir;
   std::vector<uint8_t> bytes(200, 7);
   WriteBytes(dir / "TAVIN.DIC", bytes);
-  ProgramRun run = RunLexidor({"ignored"}, dir.path());
+  ProgramRun run = RunLexidor({"TAVIN.DIC"}, dir.path());
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find("needs a terminal"), std::string::npos) << run.err;

@@ -17,10 +17,11 @@ namespace lexidor {
 
 namespace {
 
-// Opens the dictionary that the search finds, by its full path; false when
-// there is none or it will not open for reading and writing.
-bool OpenFoundDictionary(App& app, const char* path_variable) {
-  std::string found = FindDictionary(path_variable);
+// Opens the dictionary named, or else the one that the search finds, by
+// its full path; false when there is none or it will not open for reading
+// and writing.
+bool OpenFoundDictionary(App& app, const char* path_variable, const char* dictionary) {
+  std::string found = dictionary ? dictionary : FindDictionary(path_variable);
   std::string full;
   std::string err;
   return !found.empty() && FullPathName(found, &full, &err) &&
@@ -46,7 +47,8 @@ void ShutDown(App& app, uint8_t saved_attribute) {
 
 }  // namespace
 
-int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_variable) {
+int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_variable,
+            const char* dictionary) {
   Console& console = app.Display;
   console.Backend = &terminal;
   app.Dictionary.Files = &files;
@@ -64,7 +66,7 @@ int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_va
   ClearList(app.Words);
   ClearList(app.Holding);
 
-  if (!OpenFoundDictionary(app, path_variable)) {
+  if (!OpenFoundDictionary(app, path_variable, dictionary)) {
     WriteLine(console, "I cannot find the dictionary!");
     ShowCursor(console);
     console.TextAttribute = saved_attribute;

@@ -8,9 +8,12 @@
 namespace lexidor {
 
 // Runs the program on `terminal`, reaching the dictionary through `files`;
-// `path_variable` is the value of PATH, nullptr when unset. Returns the
-// exit code: 0 after a normal end and after "I cannot find the
-// dictionary!", 1 when the terminal cannot be taken over.
-int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_variable);
+// `path_variable` is the value of PATH, nullptr when unset. `dictionary`,
+// when given, names the file to open instead of searching for TAVIN.DIC,
+// with the same failure when it will not open. Returns the exit code: 0
+// after a normal end and after "I cannot find the dictionary!", 1 when the
+// terminal cannot be taken over.
+int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_variable,
+            const char* dictionary = nullptr);
 
 }  // namespace lexidor

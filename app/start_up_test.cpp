@@ -47,6 +47,33 @@ TEST(StartUp, OpensTheDictionaryFoundAlongPathByItsFullName) {
   EXPECT_FALSE(run.app.Dictionary.FileIsOpen);
 }
 
+TEST(StartUp, ADictionaryNamedIsOpenedInsteadOfTheSearch) {
+  TestRun run;  // CAT, DOG, EMU in TAVIN.DIC here
+  fs::create_directories(run.dir / "store");
+  WriteBytes(run.dir / "store/mine.dic", TestDictionary({"OWL", "YAK"}));
+  run.terminal.PushKey('Q');
+  EXPECT_EQ(run.Run(nullptr, RealFileSystem(), "store/mine.dic"), 0);
+  EXPECT_EQ(TestRun::Texts(run.app.Words), (Lines{"OWL", "YAK"}));
+  std::string full;
+  std::string err;
+  ASSERT_TRUE(FullPathName(run.dir / "store/mine.dic", &full, &err));
+  EXPECT_EQ(run.app.Dictionary.OpenPath, full);
+}
+
+TEST(StartUp, ADictionaryNamedThatWillNotOpenFailsAsTheSearchDoes) {
+  for (const char* named : {"missing.dic", "store", ""}) {
+    TestRun run;  // a TAVIN.DIC here and along PATH, which must not be taken
+    fs::create_directories(run.dir / "store");
+    WriteBytes(run.dir / "store/TAVIN.DIC", run.original);
+    std::string path = run.dir / "store";
+    EXPECT_EQ(run.Run(path.c_str(), RealFileSystem(), named), 0) << named;
+    EXPECT_EQ(run.terminal.Lines(),
+              (Lines{"Loading words from dictionary...", "I cannot find the dictionary!"}))
+        << named;
+    EXPECT_EQ(run.terminal.BeginCount(), 0) << named;
+  }
+}
+
 TEST(StartUp, ADictionaryWithoutUserWordsGivesAnEmptyWordList) {
   TestRun run(std::vector<std::string>{});
   run.terminal.PushKey('Q');

@@ -62,10 +62,12 @@ struct TestRun {
     app.Display.Now = RacingClock;
   }
 
-  // Runs the program in the scratch directory with the keys pushed so far.
-  int Run(const char* path_variable = nullptr, FileSystem& files = RealFileSystem()) {
+  // Runs the program in the scratch directory with the keys pushed so far;
+  // `dictionary` as named on the command line.
+  int Run(const char* path_variable = nullptr, FileSystem& files = RealFileSystem(),
+          const char* dictionary = nullptr) {
     WorkingDirectory cwd(dir.path());
-    return StartUp(app, terminal, files, path_variable);
+    return StartUp(app, terminal, files, path_variable, dictionary);
   }
 
   std::vector<uint8_t> Dictionary() const { return ReadBytes(dir / "TAVIN.DIC"); }
