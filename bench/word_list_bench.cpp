@@ -1,6 +1,9 @@
 // Filling a word list: from the dictionary's user words at start-up, and
 // from a word file with [L], for growing numbers of words. Each figure
 // should grow about tenfold per tenfold words (n log n), not a hundredfold.
+// Finding a word in a list, with / and n: a binary search by the index,
+// whose time should barely grow (log n), beside the walk from the first
+// entry that a list without an index would need (n).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include "dict/section_image.h"
 #include "dict/user_words.h"
 #include "lists/word_file.h"
+#include "lists/word_find.h"
 #include "lists/word_list.h"
 #include "platform/scratch_dir.h"
 
@@ -148,6 +152,66 @@ void BM_LoadWordFile(benchmark::State& state, bool sorted) {
   state.SetComplexityN(state.range(0));
 }
 
+// A list of n random words, and words to look for: beginnings of three
+// letters and whole words, found or not, in a fixed random order.
+struct FindFixture {
+  WordList list;
+  std::vector<std::string> wanted;
+  explicit FindFixture(size_t n) {
+    for (const std::string& w : RandomWords(n)) AddWord(list, w);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 4096; ++i) {
+      std::string w(3 + rng() % 10, 'A');
+      for (char& c : w) c = static_cast<char>('A' + rng() % 26);
+      wanted.push_back(i % 2 ? w.substr(0, 3) : w);
+    }
+  }
+};
+
+// / and Enter: the cursor to the first entry at or after the answer.
+void BM_FindWord(benchmark::State& state) {
+  FindFixture f(static_cast<size_t>(state.range(0)));
+  size_t i = 0;
+  for (auto _ : state) {
+    FindWord(f.list, f.wanted[i++ % f.wanted.size()]);
+    benchmark::DoNotOptimize(f.list.Cursor);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// n: the next entry with the beginning of the last answer.
+void BM_FindNextWord(benchmark::State& state) {
+  FindFixture f(static_cast<size_t>(state.range(0)));
+  size_t i = 0;
+  for (auto _ : state) {
+    FindNextWord(f.list, f.wanted[(i++ % f.wanted.size()) | 1]);
+    benchmark::DoNotOptimize(f.list.Cursor);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// The peer: the same place found by walking from the first entry.
+void BM_FindByWalking(benchmark::State& state) {
+  FindFixture f(static_cast<size_t>(state.range(0)));
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::string& text = f.wanted[i++ % f.wanted.size()];
+    const WordEntry* e = f.list.First;
+    while (e->Next && e->Text < text) e = e->Next;
+    benchmark::DoNotOptimize(e);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_FindWord)
+    ->RangeMultiplier(10)->Range(1000, 100000)
+    ->Unit(benchmark::kNanosecond)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_FindNextWord)
+    ->RangeMultiplier(10)->Range(1000, 100000)
+    ->Unit(benchmark::kNanosecond)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_FindByWalking)
+    ->RangeMultiplier(10)->Range(1000, 100000)
+    ->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_EnumerateUserWords)
     ->RangeMultiplier(10)->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
