@@ -99,23 +99,26 @@ TEST(CommandLoop, CommandsActOnTheActiveList) {
   EXPECT_EQ(TestRun::Texts(run.app.Holding), (std::vector<std::string>{"CAT"}));
 }
 
+// The screens that a run on `words` with `keys` and then Q presents, one
+// after the other, each once: an extended key is read in two steps and may
+// be presented in between.
+std::vector<VideoMemory> ScreensShown(const std::vector<std::string>& words,
+                                      std::string_view keys) {
+  TestRun run(words);
+  Push(run.terminal, keys);
+  Push(run.terminal, "Q");
+  run.Run();
+  std::vector<VideoMemory> shown;
+  for (const Presentation& p : run.terminal.Presented())
+    if (shown.empty() || !(shown.back() == p.Screen)) shown.push_back(p.Screen);
+  return shown;
+}
+
 TEST(CommandLoop, ControlCodesActAsTheCursorKeys) {
   std::vector<std::string> words;
   for (char a = 'A'; a <= 'Z'; ++a) words.push_back(std::string("W") + a + a);
-  auto screens = [&](std::string_view keys) {
-    TestRun run(words);
-    Push(run.terminal, keys);
-    Push(run.terminal, "Q");
-    run.Run();
-    // The screens one after the other, each once: an extended key is read
-    // in two steps and may be presented in between.
-    std::vector<VideoMemory> shown;
-    for (const Presentation& p : run.terminal.Presented())
-      if (shown.empty() || !(shown.back() == p.Screen)) shown.push_back(p.Screen);
-    return shown;
-  };
-  auto by_codes = screens("\x13\x13\x15\x12\x14\x17\x16 \x10\x11");
-  auto by_keys = screens("<D><D><PD><U><PU><E><H> <R><L>");
+  auto by_codes = ScreensShown(words, "\x13\x13\x15\x12\x14\x17\x16 \x10\x11");
+  auto by_keys = ScreensShown(words, "<D><D><PD><U><PU><E><H> <R><L>");
   EXPECT_TRUE(by_codes == by_keys);
   EXPECT_EQ(by_codes.size(), 11u);  // every key changed the screen
 }
@@ -211,17 +214,9 @@ TEST(CommandLoop, FindAsksInALineBoxLikeTheOthers) {
 }
 
 TEST(CommandLoop, F1ShowsTheHelpAsHDoes) {
-  auto screens = [](std::string_view keys) {
-    TestRun run;
-    Push(run.terminal, keys);
-    run.Run();
-    std::vector<VideoMemory> shown;
-    for (const Presentation& p : run.terminal.Presented())
-      if (shown.empty() || !(shown.back() == p.Screen)) shown.push_back(p.Screen);
-    return shown;
-  };
-  auto by_f1 = screens("<F1>\r\r\rQ");
-  EXPECT_TRUE(by_f1 == screens("H\r\r\rQ"));
+  std::vector<std::string> words = {"CAT", "DOG", "EMU"};
+  auto by_f1 = ScreensShown(words, "<F1>\r\r\r");
+  EXPECT_TRUE(by_f1 == ScreensShown(words, "H\r\r\r"));
   EXPECT_EQ(by_f1.size(), 5u);  // the lists, three pages, the lists again
 }
 

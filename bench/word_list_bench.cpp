@@ -168,23 +168,16 @@ struct FindFixture {
   }
 };
 
-// / and Enter: the cursor to the first entry at or after the answer.
-void BM_FindWord(benchmark::State& state) {
+// / and Enter (FindWord: the cursor to the first entry at or after the
+// answer), or n (FindNextWord: the next entry with the beginning of the
+// last answer, which is a beginning of three letters).
+void BM_Find(benchmark::State& state, void (*find)(WordList&, std::string_view),
+             bool beginnings) {
   FindFixture f(static_cast<size_t>(state.range(0)));
   size_t i = 0;
   for (auto _ : state) {
-    FindWord(f.list, f.wanted[i++ % f.wanted.size()]);
-    benchmark::DoNotOptimize(f.list.Cursor);
-  }
-  state.SetComplexityN(state.range(0));
-}
-
-// n: the next entry with the beginning of the last answer.
-void BM_FindNextWord(benchmark::State& state) {
-  FindFixture f(static_cast<size_t>(state.range(0)));
-  size_t i = 0;
-  for (auto _ : state) {
-    FindNextWord(f.list, f.wanted[(i++ % f.wanted.size()) | 1]);
+    size_t k = i++ % f.wanted.size();
+    find(f.list, f.wanted[beginnings ? k | 1 : k]);
     benchmark::DoNotOptimize(f.list.Cursor);
   }
   state.SetComplexityN(state.range(0));
@@ -203,10 +196,10 @@ void BM_FindByWalking(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_FindWord)
+BENCHMARK_CAPTURE(BM_Find, word, FindWord, false)
     ->RangeMultiplier(10)->Range(1000, 100000)
     ->Unit(benchmark::kNanosecond)->Complexity(benchmark::oLogN);
-BENCHMARK(BM_FindNextWord)
+BENCHMARK_CAPTURE(BM_Find, next, FindNextWord, true)
     ->RangeMultiplier(10)->Range(1000, 100000)
     ->Unit(benchmark::kNanosecond)->Complexity(benchmark::oLogN);
 BENCHMARK(BM_FindByWalking)

@@ -9,16 +9,19 @@ printf 'apple\nbanana\n' > "$E2E_DIR/main-words"
 "$BUILD_DIR/lexidor-dict" build "$E2E_DIR/dict/TAVIN.DIC" --main "$E2E_DIR/main-words" > /dev/null
 before=$(sha256sum < "$E2E_DIR/dict/TAVIN.DIC")
 
-start_pane 80 25 "cd '$E2E_DIR/dict' && exec setsid -w '$BUILD_DIR/lexidor' --pane-marker-$$"
+# The dictionary is named by its path in this script's own scratch
+# directory, which marks the process.
+marker="$E2E_DIR/dict/TAVIN.DIC"
+start_pane 80 25 "cd '$E2E_DIR/dict' && exec setsid -w '$BUILD_DIR/lexidor' '$marker'"
 wait_for "[H]elp"
 send_keys a
 wait_for "Word to add:"
 tmux_ kill-server
 
 deadline=$((SECONDS + E2E_TIMEOUT))
-while pgrep -f -- "--pane-marker-$$" > /dev/null; do
+while pgrep -f -- "$marker" > /dev/null; do
   if [ "$SECONDS" -ge "$deadline" ]; then
-    pkill -f -- "--pane-marker-$$" || true
+    pkill -f -- "$marker" || true
     fail "lexidor goes on running after its terminal has gone"
   fi
   sleep 0.1
