@@ -273,6 +273,27 @@ TEST(CommandLoop, SaveAfterASessionStoresTheWordList) {
             (std::vector<std::string>{"ANT", "CAT", "DOG", "FOX"}));
 }
 
+// Words of 21 to 30 letters come back from a Save as they were, also two
+// that agree in their first 20 letters; a typed word is cut to 20.
+TEST(CommandLoop, ASaveKeepsLongWordsWhole) {
+  const std::vector<std::string> stored = {"ANTIDISESTABLISHMENTARIANISMS", "CAT",
+                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-AB",
+                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-AC"};
+  TestRun run(stored);
+  Push(run.terminal, "AHIPPOPOTOMONSTROSESQUIPPEDALIOPHOBIA\rSY");
+  run.Run();
+  std::vector<std::string> expected = stored;
+  expected.push_back("HIPPOPOTOMONSTROSESQ");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(TestRun::Texts(run.app.Words), expected);
+
+  TestRun again;
+  WriteBytes(again.dir / "TAVIN.DIC", run.Dictionary());
+  Push(again.terminal, "Q");
+  again.Run();
+  EXPECT_EQ(TestRun::Texts(again.app.Words), expected);
+}
+
 TEST(CommandLoop, SaveKeepsLinksAsTheyWere) {
   namespace fs = std::filesystem;
   for (bool symbolic : {true, false}) {

@@ -80,17 +80,14 @@ void ClearList(WordList& list) {
   while (list.First) FreeEntry(std::exchange(list.First, list.First->Next));
 }
 
-void InsertLoadedWord(WordList& list, std::string_view word, size_t length) {
-  // Placed by the whole word: a long word goes behind an entry that holds
-  // its first characters, and an equal word in front of equal entries.
-  LinkBefore(list, list.Index.lower_bound(word), NewEntry(word, length));
+void InsertLoadedWord(WordList& list, std::string_view word) {
+  // An equal word goes in front of equal entries.
+  LinkBefore(list, list.Index.lower_bound(word), NewEntry(word, kMaxEngineWord));
 }
 
-void LoadUserWords(WordList& list, Engine& engine, size_t length) {
+void LoadUserWords(WordList& list, Engine& engine) {
   ClearList(list);
-  EnumerateUserWords(engine, [&list, length](std::string_view word) {
-    InsertLoadedWord(list, word, length);
-  });
+  EnumerateUserWords(engine, [&list](std::string_view word) { InsertLoadedWord(list, word); });
   RepairCurrent(list);
 }
 

@@ -20,14 +20,17 @@
 
 namespace lexidor {
 
-// The longest text an entry holds; longer words keep their first characters.
+// The longest word a user types or a word file gives; longer ones keep
+// their first characters. Words loaded from the dictionary are kept whole,
+// up to the engine's 30, so that a Save never changes a word the user did
+// not touch.
 constexpr size_t kMaxWordLength = 20;
 
 struct WordEntry {
   uint8_t Marked = 0;
   uint8_t Current = 0;
   WordEntry* Next = nullptr;
-  std::string Text;  // at most 20 characters
+  std::string Text;  // at most 20 characters, 30 when loaded from the dictionary
 };
 
 // Orders entries by their text, compared as unsigned bytes; also compares an
@@ -76,16 +79,14 @@ void FreeEntry(WordEntry* entry);
 // Frees every entry: the list is empty and has no Current entry.
 void ClearList(WordList& list);
 
-// Inserts a word as the dictionary delivers it: placed by its whole text in
-// front of any equal entries, stored cut to `length` (20 unless said)
-// characters, unmarked, not Current, neither filtered nor checked for
-// duplicates.
-void InsertLoadedWord(WordList& list, std::string_view word, size_t length = kMaxWordLength);
+// Inserts a word as the dictionary delivers it: placed in front of any
+// equal entries, stored whole (up to the engine's 30 characters),
+// unmarked, not Current, neither filtered nor checked for duplicates.
+void InsertLoadedWord(WordList& list, std::string_view word);
 
-// Rebuilds `list` from the user words of the dictionary, each cut to
-// `length` characters as InsertLoadedWord cuts it (lexidor-dict keeps the
-// dictionary's 30); its first entry becomes Current.
-void LoadUserWords(WordList& list, Engine& engine, size_t length = kMaxWordLength);
+// Rebuilds `list` from the user words of the dictionary, each whole; its
+// first entry becomes Current.
+void LoadUserWords(WordList& list, Engine& engine);
 
 // The form in which AddWord stores a word: its first `length` characters
 // (20 unless said; a word file saved by lexidor-dict may give the

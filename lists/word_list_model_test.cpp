@@ -55,9 +55,10 @@ void ModelRepair(ModelList& list) {
   list[0].Current = true;
 }
 
+// A loaded word is kept whole: the dictionary gives at most 30 characters.
 void ModelInsertLoaded(Model& m, ModelList& list, const std::string& word) {
   size_t at = FirstNotLess(list, word);
-  list.insert(list.begin() + at, {m.NextId++, word.substr(0, 20)});
+  list.insert(list.begin() + at, {m.NextId++, word});
 }
 
 void ModelAdd(Model& m, ModelList& list, const std::string& input) {

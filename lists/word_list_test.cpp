@@ -65,24 +65,28 @@ TEST(InsertLoadedWord, EqualWordGoesInFrontOfEqualEntries) {
   EXPECT_EQ(list.First->Next->Next, old_b);
 }
 
-TEST(InsertLoadedWord, LongWordIsPlacedByWholeTextButStoredCut) {
+TEST(InsertLoadedWord, LongWordsAreKeptWhole) {
   const std::string x = "ABCDEFGHIJKLMNOPQRST";  // 20 characters
   const std::string y = "ABCDEFGHIJKLMNOPQRSU";
+  const std::string longest = x + "ABCDEFGHIJ";  // the engine's 30
   WordList list;
   Build(list, "*>" + x + " " + y);
-  InsertLoadedWord(list, x + "ZZ");  // behind x, though stored equal to it
-  EXPECT_EQ(Show(list), "*>" + x + " " + x + " " + y);
-  InsertLoadedWord(list, x);  // in front of both
-  EXPECT_EQ(Show(list), x + " *>" + x + " " + x + " " + y);
+  InsertLoadedWord(list, x + "ZZ");
+  InsertLoadedWord(list, longest);
+  EXPECT_EQ(Show(list), "*>" + x + " " + longest + " " + x + "ZZ " + y);
 }
 
-TEST(LoadedDuplicates, StayButAddWordStillRejectsTheirText) {
+// Two dictionary words agreeing in their first 20 letters are two entries;
+// a typed word is still cut to 20, and is a third.
+TEST(LoadedWords, AgreeingInTwentyLettersAreDistinct) {
   WordList list;
   InsertLoadedWord(list, "ABCDEFGHIJKLMNOPQRSTUVW");
   InsertLoadedWord(list, "ABCDEFGHIJKLMNOPQRSTXYZ");
   RepairCurrent(list);
-  AddWord(list, "abcdefghijklmnopqrst");
-  EXPECT_EQ(Show(list), ">ABCDEFGHIJKLMNOPQRST ABCDEFGHIJKLMNOPQRST");
+  AddWord(list, "abcdefghijklmnopqrstuvw");
+  AddWord(list, "abcdefghijklmnopqrstxyz");
+  EXPECT_EQ(Show(list),
+            "*ABCDEFGHIJKLMNOPQRST >ABCDEFGHIJKLMNOPQRSTUVW ABCDEFGHIJKLMNOPQRSTXYZ");
 }
 
 // A user section holding `stem` followed by each of `endings`.
@@ -102,7 +106,7 @@ void AppendUserWords(std::vector<uint8_t>& image, const std::string& stem,
                 nodes);
 }
 
-TEST(LoadUserWords, KeepsDictionaryDuplicatesAndCutsLongWords) {
+TEST(LoadUserWords, KeepsDictionaryDuplicatesAndLongWordsWhole) {
   std::vector<uint8_t> image;
   AppendTestSection(image, true, {MakeNode('Z', LastSibling, 2),
                                   MakeNode('Z', EndOfWord | LastSibling, 0)});
@@ -115,7 +119,7 @@ TEST(LoadUserWords, KeepsDictionaryDuplicatesAndCutsLongWords) {
   Build(list, "*>OLD");
   LoadUserWords(list, t.engine);
   EXPECT_EQ(Show(list),
-            ">ABCDEFGHIJKLMNOPQRST ABCDEFGHIJKLMNOPQRST QA QQ QQ");
+            ">ABCDEFGHIJKLMNOPQRSTX ABCDEFGHIJKLMNOPQRSTY QA QQ QQ");
   AddWord(list, "qq");
   EXPECT_EQ(CountEntries(list), 5u);
 }

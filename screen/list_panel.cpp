@@ -28,9 +28,11 @@ RowTable ChooseRows(const WordList& list) {
   return rows;
 }
 
+// A word loaded from the dictionary may be longer than the 22 columns
+// after the marker: it shows as much as they hold, and never wraps.
 void WriteEntry(Console& console, const WordEntry& entry) {
   WriteChar(console, MarkerChars[entry.Marked ? 1 : 0]);
-  WriteText(console, entry.Text);
+  WriteText(console, std::string_view(entry.Text).substr(0, kPanelWidth - 1));
 }
 
 }  // namespace

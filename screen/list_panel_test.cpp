@@ -124,6 +124,24 @@ TEST(ListPanel, AShorterWordBlanksTheRestOfTheRow) {
   EXPECT_EQ(PanelRow(t.console, 3, 13), Shown(" U"));
 }
 
+// A word loaded from the dictionary may be longer than the panel: it shows
+// its first 22 characters after the marker, in the bar too, and the rows
+// below keep their own words.
+TEST(ListPanel, AWordLongerThanThePanelShowsWhatFits) {
+  TestConsole t;
+  Words words(3, 1);
+  words[1].Text = "ANTIDISESTABLISHMENTARIANISMS";
+  words[2].Text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-AB";
+  words[3].Text = "C";
+  for (int left : {3, 56}) {
+    DrawListPanel(t.console, words.list, left);
+    EXPECT_EQ(PanelRow(t.console, left, 12), " ANTIDISESTABLISHMENTAR") << left;
+    EXPECT_EQ(PanelRow(t.console, left, 13), " ABCDEFGHIJKLMNOPQRSTUV") << left;
+    EXPECT_EQ(PanelRow(t.console, left, 14), Shown(" C")) << left;
+  }
+  EXPECT_EQ(ScreenText(t.console, 26, 14, 1), " ");  // nothing past the panel
+}
+
 TEST(ListPanel, TouchesNothingOutsideItsPanel) {
   TestConsole t;
   SetBackground(t.console, 1);

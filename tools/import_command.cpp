@@ -149,7 +149,7 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   // The user words come whole, as long as the dictionary holds them, so
   // that the Save gives every one of them back.
   WordList list;
-  LoadUserWords(list, engine, kMaxEngineWord);
+  LoadUserWords(list, engine);
   size_t added = 0;
   for (ListReport& report : reports) {
     AddListWords(engine, list, report);

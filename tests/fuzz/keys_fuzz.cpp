@@ -40,7 +40,7 @@ void CheckList(const WordList& list) {
     current += e->Current;
     Require(!e->Current || list.Cursor == e, "the list points at its Current entry");
     Require(e->Current <= 1 && e->Marked <= 1, "flags are 0 or 1");
-    Require(e->Text.size() <= kMaxWordLength, "text length");
+    Require(e->Text.size() <= kMaxEngineWord, "text length");
     Require(!previous || previous->Text < e->Text, "ascending and unique");
     Require(indexed != list.Index.end() && *indexed == e, "index and links agree");
     ++indexed;
