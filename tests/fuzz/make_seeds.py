@@ -107,6 +107,12 @@ write("personal_list", "libreoffice",
       b"\xef\xbb\xbfOOoUserDict1\nlang: <none>\ntype: positive\n---\nhy=phen\nword/model\n")
 write("personal_list", "negative", b"OOoUserDict1\nlang: en-US\ntype: negative\n---\nteh==the\n")
 
+# What an editor sends to the spelling pipe: text, the line commands, a
+# line of UTF-8 and one of Latin-1.
+write("pipe", "words", b"hello wrld\n^helo\n!\nthe tset\n%\n*zorbly\nzorbly\n@qux\nqux\n")
+write("pipe", "bytes", b"na\xc3\xafve caf\xe9 helloworld dont well-known co-op-test\n")
+write("pipe", "modes", b"^^ \xe2\x80\x99tis HELO Helo hElO a-b -- x\n+\n-\n~tex\n#\n")
+
 # Key scripts: one byte per key code, 0 followed by a scan code for an
 # extended key.
 write("keys", "add_and_save", b"aWORD\rAother\r \x00\x50 e" + b"y" + b"\x00\x4d" + b"s" + b"y")
