@@ -3,7 +3,6 @@
 #include "app/safe_save.h"
 #include "dict/lookup.h"
 #include "dict/suggest.h"
-#include "dict/user_words.h"
 #include "lists/word_list.h"
 #include "tools/command.h"
 #include "tools/command_dictionary.h"
@@ -121,12 +120,8 @@ void SaveAdded(PipeSession& s, std::ostream& err) {
   if (s.Added.empty()) return;
   Engine engine;
   if (!OpenForCommand(engine, s.Path, OpenMode::ReadWrite, err)) return;
-  // The user words as they are, every letter kept: the Word List's own
-  // load would cut them to 20.
   WordList list;
-  EnumerateUserWords(engine, [&](std::string_view word) {
-    MoveEntryInto(list, NewEntry(word, kMaxEngineWord));
-  });
+  LoadUserWords(list, engine);
   for (const std::string& word : s.Added) AddWord(list, word);
   std::string why;
   if (!SafeSave(engine, list, {}, &why)) {
