@@ -5,8 +5,8 @@
 
 #include "app/safe_save.h"
 #include "app/status_line.h"
+#include "app/word_file_commands.h"
 #include "lists/cursor.h"
-#include "lists/word_file.h"
 #include "lists/word_find.h"
 #include "lists/word_list.h"
 #include "screen/active_list.h"

@@ -19,7 +19,6 @@
 #include "dict/engine.h"
 #include "lists/word_list.h"
 #include "platform/file.h"
-#include "screen/console.h"
 
 namespace lexidor {
 
@@ -79,18 +78,5 @@ bool WriteWordList(const WordList& list, const std::string& file_name, FileSyste
 // `dictionary`, the same file by whatever name or link) or "FILE holds a
 // dictionary" (it begins with a dictionary header). Empty when it may be.
 std::string WhyNotWritable(const std::string& file_name, const Engine& dictionary);
-
-// [W]: asks "File write to: " and writes the list to the file named, as
-// typed, through the dictionary's file system; an empty answer writes
-// nothing. A dictionary is refused in a box that says so; an existing file
-// is replaced only when "File exists. Overwrite? " is answered Y. A failure
-// is shown in a message box that names the file and the reason.
-void WriteWordFile(Console& console, const WordList& list, const Engine& dictionary);
-
-// [L]: asks "File to add: " until a file of the name typed opens or the
-// answer is empty, then adds its words to the list with a running count of
-// the lines read; Escape stops after the line being read, or within a long
-// line. A read error is shown in a box; the words read before it stay.
-void LoadWordFile(Console& console, WordList& list);
 
 }  // namespace lexidor
