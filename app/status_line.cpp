@@ -8,19 +8,20 @@ namespace {
 constexpr size_t kShortestPath = 8;
 
 // "Word List 40,270 of 100,000, 3 marked": the position only for the
-// active list, the marks only when there are any. One walk of the list.
+// active list, the marks only when there are any. The list counts its
+// entries and marks; only the position takes a walk, to the Current entry,
+// as far as the panel's walk goes.
 std::string ListPart(std::string_view name, const WordList& list, bool active) {
-  size_t count = 0, marked = 0, position = 0;
-  for (const WordEntry* e = list.First; e; e = e->Next) {
-    ++count;
-    if (e->Marked) ++marked;
-    if (e == list.Cursor) position = count;
-  }
   std::string part(name);
   part += ' ';
-  if (active && position != 0) part += GroupedNumber(position) + " of ";
-  part += GroupedNumber(count);
-  if (marked != 0) part += ", " + GroupedNumber(marked) + " marked";
+  if (active && list.Cursor) {
+    size_t position = 1;
+    for (const WordEntry* e = list.First; e != list.Cursor; e = e->Next) ++position;
+    part += GroupedNumber(position) + " of ";
+  }
+  part += GroupedNumber(CountEntries(list));
+  if (size_t marked = CountMarked(list); marked != 0)
+    part += ", " + GroupedNumber(marked) + " marked";
   return part;
 }
 

@@ -97,6 +97,26 @@ TEST(StatusLine, ShowsBelowATallScreenAndFollowsTheCommands) {
                     }));
 }
 
+TEST(StatusLine, CountsTheMarksWhileDeleteAsksAboutThem) {
+  std::vector<std::string> words;
+  for (char a = 'A'; a <= 'Z'; ++a)
+    for (char b = 'A'; b <= 'Z'; ++b) words.push_back(std::string("W") + a + b);
+  TestRun run(words);
+  run.terminal.Height = 30;
+  // Mark the first and the last word, 675 entries apart; back to the first
+  // and D: the question comes with the count below the screen.
+  run.terminal.PushText(" \x17 \x16" "D");
+  run.terminal.PushText("NQ");
+  run.Run();
+  bool asked = false;
+  for (const Presentation& p : run.terminal.Presented()) {
+    if (ScreenText(p.Screen, 32, 10, 15) != "  Are you sure?") continue;
+    asked = true;
+    EXPECT_EQ(p.StatusLine.substr(0, 46), " Word List 1 of 676, 2 marked | Holding List 0");
+  }
+  EXPECT_TRUE(asked);
+}
+
 TEST(StatusLine, NotShownAt25RowsOrFewerAndNeverOnTheScreen) {
   // Marks, a move to the Holding List, a word added there, a find, help.
   std::string keys = " \x13 \x10" "Aowl\r\x11/d\rH\x1bQ";

@@ -23,6 +23,7 @@ void BuildNumbered(WordList& list, int n, int current) {
   for (WordEntry* e = list.First; e; e = e->Next, ++i) {
     if (i == current) SetCurrent(list, e);
     e->Marked = i % 2 == 0;
+    list.MarkedCount += e->Marked;  // as the list operations keep it
   }
 }
 

@@ -39,7 +39,10 @@ inline void Build(WordList& list, const std::string& text) {
     InsertLoadedWord(list, word);
     WordEntry* e = list.First;
     while (e->Text < word) e = e->Next;
-    e->Marked = marked;
+    if (marked) {
+      e->Marked = 1;
+      ++list.MarkedCount;  // as the list operations keep it
+    }
     if (current) SetCurrent(list, e);
   }
 }

@@ -38,6 +38,7 @@ void UnlinkMarked(WordList& list, Take take) {
     }
     (before ? before->Next : list.First) = entry->Next;
     it = list.Index.erase(it);
+    --list.MarkedCount;
     if (entry == list.Cursor) list.Cursor = nullptr;
     entry->Next = nullptr;
     take(entry);
@@ -51,6 +52,7 @@ WordList::~WordList() { ClearList(*this); }
 WordList::WordList(WordList&& other) noexcept
     : First(std::exchange(other.First, nullptr)),
       Cursor(std::exchange(other.Cursor, nullptr)),
+      MarkedCount(std::exchange(other.MarkedCount, 0)),
       Index(std::move(other.Index)) {
   other.Index.clear();
 }
@@ -60,6 +62,7 @@ WordList& WordList::operator=(WordList&& other) noexcept {
     ClearList(*this);
     First = std::exchange(other.First, nullptr);
     Cursor = std::exchange(other.Cursor, nullptr);
+    MarkedCount = std::exchange(other.MarkedCount, 0);
     Index = std::move(other.Index);
     other.Index.clear();
   }
@@ -77,6 +80,7 @@ void FreeEntry(WordEntry* entry) { delete entry; }
 void ClearList(WordList& list) {
   list.Index.clear();
   list.Cursor = nullptr;
+  list.MarkedCount = 0;
   while (list.First) FreeEntry(std::exchange(list.First, list.First->Next));
 }
 
@@ -107,28 +111,29 @@ void AddWord(WordList& list, std::string_view word, size_t length) {
   if (at != list.Index.end() && (*at)->Text == text) return;
   WordEntry* entry = NewEntry(text, length);
   entry->Marked = 1;
+  ++list.MarkedCount;
   bool was_empty = list.First == nullptr;
   LinkBefore(list, at, entry);
   if (was_empty) SetCurrent(list, entry);
 }
 
 void ToggleMark(WordList& list) {
-  if (list.Cursor) list.Cursor->Marked = list.Cursor->Marked ? 0 : 1;
+  if (!list.Cursor) return;
+  list.Cursor->Marked = list.Cursor->Marked ? 0 : 1;
+  list.Cursor->Marked ? ++list.MarkedCount : --list.MarkedCount;
 }
 
 void MarkAll(WordList& list, char command) {
   uint8_t mark = (command == 'M' || command == 'm') ? 1 : 0;
   for (WordEntry* e = list.First; e; e = e->Next) e->Marked = mark;
+  list.MarkedCount = mark ? CountEntries(list) : 0;
 }
 
 void ClearMarks(WordList& list) { MarkAll(list, 'U'); }
 
-bool AnyMarked(const WordList& list) {
-  for (const WordEntry* e = list.First; e; e = e->Next) {
-    if (e->Marked) return true;
-  }
-  return false;
-}
+bool AnyMarked(const WordList& list) { return list.MarkedCount != 0; }
+
+size_t CountMarked(const WordList& list) { return list.MarkedCount; }
 
 size_t CountEntries(const WordList& list) { return list.Index.size(); }
 
@@ -152,6 +157,7 @@ void MoveEntryInto(WordList& target, WordEntry* entry) {
   }
   entry->Marked = 1;
   entry->Current = 0;
+  ++target.MarkedCount;
   LinkBefore(target, at, entry);
 }
 

@@ -6,8 +6,9 @@
 // log n instead of a walk from the first entry. Every change to a list goes
 // through the operations below, which keep links and index in step; code
 // that only reads a list (drawing, saving) walks First/Next. The list also
-// points at its Current entry, so that the cursor is found without a walk;
-// every operation that moves the Current flag keeps that pointer true.
+// points at its Current entry and counts its marked entries, so that the
+// cursor and the marks are known without a walk; every operation that
+// moves the Current flag or changes a mark keeps them true.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +62,9 @@ struct WordList {
   // The entry whose Current flag is set; nullptr exactly when none is.
   WordEntry* Cursor = nullptr;
 
+  // How many entries have their Marked flag set.
+  size_t MarkedCount = 0;
+
   // Every entry of the list, in the order of the links; equal texts stand in
   // the index in the same order as in the list.
   std::multiset<WordEntry*, EntryTextLess> Index;
@@ -107,6 +111,7 @@ void MarkAll(WordList& list, char command);
 
 void ClearMarks(WordList& list);
 bool AnyMarked(const WordList& list);
+size_t CountMarked(const WordList& list);
 
 // The number of entries. Not cut to 16 bits: a list may well hold more than
 // 65535 words, and the save counter shows this number.

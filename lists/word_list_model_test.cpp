@@ -188,6 +188,9 @@ class Checker {
     }
     ASSERT_EQ(AnyMarked(real), any_marked) << context;
     ASSERT_EQ(real.Cursor, current) << context << ": the list's Cursor";
+    size_t marked = 0;
+    for (const ModelEntry& e : model) marked += e.Marked;
+    ASSERT_EQ(CountMarked(real), marked) << context;
   }
 
   void Forget(const std::vector<int>& ids) {

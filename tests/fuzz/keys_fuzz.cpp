@@ -33,11 +33,12 @@ using namespace lexidor;
 
 void CheckList(const WordList& list) {
   int current = 0;
-  size_t count = 0;
+  size_t count = 0, marked = 0;
   auto indexed = list.Index.begin();
   const WordEntry* previous = nullptr;
   for (const WordEntry* e = list.First; e; e = e->Next, ++count) {
     current += e->Current;
+    marked += e->Marked;
     Require(!e->Current || list.Cursor == e, "the list points at its Current entry");
     Require(e->Current <= 1 && e->Marked <= 1, "flags are 0 or 1");
     Require(e->Text.size() <= kMaxEngineWord, "text length");
@@ -49,6 +50,7 @@ void CheckList(const WordList& list) {
   Require(indexed == list.Index.end(), "index and links agree");
   Require(current == (count == 0 ? 0 : 1), "exactly one Current entry");
   Require((list.Cursor == nullptr) == (count == 0), "a Cursor exactly when not empty");
+  Require(CountMarked(list) == marked, "the count of marks");
 }
 
 // Checks both lists before handing out each key; once the script is used

@@ -48,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     previous = e;
   }
   Require(current == 1, "exactly one Current entry");
+  size_t marked = 0;
+  for (const WordEntry* e = list.First; e; e = e->Next) marked += e->Marked;
+  Require(CountMarked(list) == marked, "the count of marks");
   Require(list.Index.size() == CountEntries(list), "index and links agree");
   return 0;
 }
