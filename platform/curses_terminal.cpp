@@ -386,6 +386,7 @@ namespace {
 
 constexpr uint8_t kCtrlC = 3;
 constexpr uint8_t kCtrlZ = 26;
+constexpr uint8_t kEscape = 27;
 
 bool IsCharacter(const KeyCodes& codes, uint8_t code) {
   return codes.Count == 1 && codes.Codes[0] == code;
@@ -393,8 +394,8 @@ bool IsCharacter(const KeyCodes& codes, uint8_t code) {
 
 }  // namespace
 
-// Takes one key from the terminal into the queue; false when none came
-// (only when not waiting). Ctrl+Z is acted on here, and while the screen
+// Takes the keys of one read from the terminal into the queue; false when
+// none came (only when not waiting). Ctrl+Z is acted on here, and while the screen
 // cannot be shown so are the keys that quit.
 bool CursesTerminal::TakeKeys(bool wait) {
   std::vector<KeyCodes> keys;
@@ -437,16 +438,17 @@ bool CursesTerminal::AskInNote() {
   asking_ = true;
   Draw();
   std::optional<bool> yes;
-  while (!yes && TooSmall()) {
+  while (!yes.has_value() && TooSmall()) {
     std::vector<KeyCodes> keys;
     WaitForKeys(&keys);
     for (const KeyCodes& codes : keys) {
       if (IsCharacter(codes, 'y') || IsCharacter(codes, 'Y')) {
         yes = true;
-      } else if (IsCharacter(codes, 'n') || IsCharacter(codes, 'N') || IsCharacter(codes, 27)) {
+      } else if (IsCharacter(codes, 'n') || IsCharacter(codes, 'N') ||
+                 IsCharacter(codes, kEscape)) {
         yes = false;
       }
-      if (yes) break;
+      if (yes.has_value()) break;
     }
   }
   asking_ = false;
