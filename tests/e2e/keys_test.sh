@@ -33,6 +33,13 @@ for term in xterm-256color tmux-256color screen linux; do
   wait_for "║►ANT"
   press End Space Home KPEnter
   wait_gone "║►COW"
+  # Alt+1 and Alt+2 once answered N; no extended key answers now.
+  press D; wait_for "Are you sure?"
+  press -H 1b 31
+  press -H 1b 32
+  press F6 S-F6
+  screen_text | grep -qF "Are you sure?" || fail "a key with Alt or a function key answered"
+  press n; wait_gone "Are you sure?"
   for question in "Are you sure?" "Word to add" "Save current" "Abandon"; do
     screen_text | grep -qF "$question" && fail "a key asked \"$question\""
   done
