@@ -8,6 +8,7 @@
 #include "dict/node_store.h"
 #include "platform/file.h"
 #include "tools/commands.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 
@@ -114,13 +115,13 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   // only once it is complete.
   if (!RealFileSystem().CreateOrReplace(out_path, image, &why)) return CommandError(err, why);
 
-  out << out_path << ": " << report.WordsStored << " words in " << report.Sections
+  out << ShownText(out_path) << ": " << report.WordsStored << " words in " << report.Sections
       << (report.Sections == 1 ? " main section" : " main sections") << " of "
       << report.Nodes << " nodes; " << report.WordsSkipped
       << " skipped (a character outside the 32 symbols, or longer than 30), "
       << report.Duplicates << " repeated\n";
   if (!user_path.empty())
-    out << out_path << ": " << added << " user words added, "
+    out << ShownText(out_path) << ": " << added << " user words added, "
         << user_words.size() - added << " lines present already or empty\n";
   return kExitOk;
 }

@@ -1,6 +1,7 @@
 #include "tools/command.h"
 
 #include "tools/commands.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 
@@ -62,7 +63,8 @@ const std::vector<Command>& Commands() {
 }
 
 int CommandError(std::ostream& err, const std::string& message) {
-  err << "lexidor-dict: " << message << '\n';
+  // Messages name files and words as given, and any byte may be in them.
+  err << "lexidor-dict: " << ShownText(message) << '\n';
   return kExitError;
 }
 

@@ -3,6 +3,7 @@
 #include "dict/dictionary.h"
 #include "dict/node_store.h"
 #include "tools/command.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 
@@ -54,7 +55,7 @@ int FinishCommand(Engine& engine, void (*close)(Engine&), int code, std::ostream
   close(engine);
   if (engine.IoFailed) return CommandError(err, path + ": " + engine.IoError);
   if (engine.FileDamaged)
-    err << "lexidor-dict: warning: " << path
+    err << "lexidor-dict: warning: " << ShownText(path)
         << ": the file is damaged; what was shown may be incomplete\n";
   return code;
 }

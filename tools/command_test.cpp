@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "dict/test_fixture.h"
+#include "platform/scratch_dir.h"
 #include "tools/tool_test_support.h"
 
 namespace lexidor {
@@ -45,6 +49,34 @@ TEST(LexidorDict, BadCommandLines) {
     EXPECT_TRUE(run.out.empty()) << c.err_starts;
     EXPECT_EQ(run.err.substr(0, c.err_starts.size()), c.err_starts);
   }
+}
+
+// A file name holding escape sequences reaches the terminal escaped, in the
+// errors, the warnings and the reports alike.
+TEST(LexidorDict, FileNamesAreShownWithTheirControlsEscaped) {
+  ScratchDir dir;
+  const std::string name = "a\x1b[2J\x1b]0;owned\x07" "b";
+  const std::string shown = dir / "a\\x1B[2J\\x1B]0;owned\\x07b";
+  std::ofstream(dir / "words") << "cat\n";
+
+  CommandRun run = RunTool({"info", dir / name});
+  EXPECT_EQ(run.err, "lexidor-dict: " + shown + ": No such file or directory\n");
+
+  run = RunTool({"build", dir / name, "--main", dir / "words"});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_EQ(run.out.substr(0, shown.size() + 2), shown + ": ");
+
+  run = RunTool({"insert", dir / name, "DOG\x1b[H"});
+  EXPECT_EQ(run.out, "DOG\\x1B[H: added\n");
+
+  // A damaged file: cut inside the header of the user section.
+  std::vector<uint8_t> image = ReadBytes(dir / name);
+  image.resize(image.size() - 3 * 500 - 40);
+  WriteBytes(dir / name, image);
+  run = RunTool({"words", dir / name});
+  EXPECT_EQ(run.err, "lexidor-dict: warning: " + shown +
+                         ": the file is damaged; what was shown may be incomplete\n");
+  for (const std::string& text : {run.out, run.err}) EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
 #include "tools/hunspell_files.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 
@@ -59,7 +60,7 @@ int ExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   HunspellFiles files = MakeHunspellFiles(std::move(words));
   if (!WriteExportFile(dic_path, files.Dic, &why) || !WriteExportFile(aff_path, files.Aff, &why))
     return CommandError(err, why);
-  out << dic_path << ", " << aff_path << ": " << files.Words << " words\n";
+  out << ShownText(dic_path) << ", " << ShownText(aff_path) << ": " << files.Words << " words\n";
   return kExitOk;
 }
 

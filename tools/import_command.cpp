@@ -13,6 +13,7 @@
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
 #include "tools/personal_list.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 
@@ -79,22 +80,6 @@ void AddListWords(Engine& engine, WordList& list, ListReport& report) {
   }
 }
 
-// A listed word as it may be shown on a terminal: control bytes written as
-// \xNN, so a list cannot send the terminal commands.
-std::string Shown(std::string_view word) {
-  std::string shown;
-  for (unsigned char c : word) {
-    if (c < 0x20 || c == 0x7f) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  return shown;
-}
-
 std::string Count(size_t n, std::string_view what) {
   return std::to_string(n) + " " + std::string(what);
 }
@@ -103,7 +88,7 @@ void WriteReport(const ListReport& r, std::ostream& out) {
   const PersonalList& l = r.List;
   size_t skipped = l.Forbidden + l.Bad + l.Negative + r.NoLetters;
   size_t entries = r.Added + r.Present + skipped;
-  out << Shown(r.Path) << ": " << FormatName(l.Format) << ", "
+  out << ShownText(r.Path) << ": " << FormatName(l.Format) << ", "
       << Count(entries, entries == 1 ? "word" : "words") << ": " << r.Added << " added";
   if (r.Present > 0) out << ", " << Count(r.Present, "already present");
   if (skipped > 0) {
@@ -118,7 +103,7 @@ void WriteReport(const ListReport& r, std::ostream& out) {
   }
   out << '\n';
   for (const auto& [listed, added] : r.Changed)
-    out << "  " << Shown(listed) << ": added as " << added << '\n';
+    out << "  " << ShownText(listed) << ": added as " << added << '\n';
 }
 
 }  // namespace
@@ -138,9 +123,9 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     report.Path = args[i];
     std::string text, why;
     if (!ReadListFile(report.Path, &text, &why))
-      return CommandError(err, Shown(why) + ": nothing imported");
+      return CommandError(err, ShownText(why) + ": nothing imported");
     if (!ReadPersonalList(text, &report.List, &why))
-      return CommandError(err, Shown(report.Path) + ": " + why + ": nothing imported");
+      return CommandError(err, ShownText(report.Path) + ": " + why + ": nothing imported");
     reports.push_back(std::move(report));
   }
 
@@ -163,9 +148,9 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   }
   for (const ListReport& report : reports) WriteReport(report, out);
   if (added == 0) {
-    out << path << ": nothing to add; the dictionary is unchanged\n";
+    out << ShownText(path) << ": nothing to add; the dictionary is unchanged\n";
   } else {
-    out << path << ": saved; " << Count(added, added == 1 ? "word" : "words") << " added, "
+    out << ShownText(path) << ": saved; " << Count(added, added == 1 ? "word" : "words") << " added, "
         << Count(saved.Stored, saved.Stored == 1 ? "user word" : "user words") << " in all";
     if (saved.NoRoom > 0) out << "; " << saved.NoRoom << " found no room";
     out << '\n';

@@ -4,6 +4,7 @@
 #include "dict/lookup.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 
@@ -30,9 +31,9 @@ int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     bool added = InsertUserWord(engine, word, subtree);
     if (engine.IoFailed) break;  // said when the dictionary is closed
     if (added) {
-      out << word << ": added\n";
+      out << ShownText(word) << ": added\n";
     } else if (LookupWord(engine, word)) {
-      out << word << ": present\n";
+      out << ShownText(word) << ": present\n";
     } else {
       code = CommandError(err, word + ": not added: no new user section fits behind the "
                                       "last section of " + operands[0]);

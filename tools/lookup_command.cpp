@@ -3,6 +3,7 @@
 #include "dict/lookup.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 
@@ -13,7 +14,7 @@ int LookupCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   int code = kExitOk;
   for (size_t i = 1; i < args.size(); ++i) {
     bool present = LookupWord(engine, args[i]);
-    out << args[i] << (present ? ": present\n" : ": absent\n");
+    out << ShownText(args[i]) << (present ? ": present\n" : ": absent\n");
     if (!present) code = kExitNo;
   }
   return CloseForCommand(engine, code, err);

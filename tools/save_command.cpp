@@ -6,6 +6,7 @@
 #include "lists/word_list.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 
@@ -58,7 +59,7 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     return CommandError(err, path + ": not saved, the file is as it was: " + why);
   }
   size_t left_out = report.Present + report.OneLetter + report.Possessives + report.NoRoom;
-  out << path << ": saved a Word List of " << Count(CountEntries(list), "word", "words")
+  out << ShownText(path) << ": saved a Word List of " << Count(CountEntries(list), "word", "words")
       << ": " << report.Stored << " stored as user words, " << left_out << " left out ("
       << report.Present << " found in the main words, " << report.OneLetter
       << " one letter long, " << Count(report.Possessives, "possessive", "possessives")
