@@ -73,16 +73,21 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   std::string out_path, word_path, user_path;
   bool force = false;
   BuildOptions options;
+  ArgumentReader reader;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--force") {
+    ArgumentKind kind = ReadArgument(reader, args[i]);
+    bool option = kind == ArgumentKind::Option;
+    if (kind == ArgumentKind::EndOfOptions) {
+      continue;
+    } else if (option && args[i] == "--force") {
       force = true;
-    } else if (args[i] == "--plain-trie") {
+    } else if (option && args[i] == "--plain-trie") {
       options.Layout = LayOutPlainTrie;
-    } else if (args[i] == "--main" && i + 1 < args.size() && word_path.empty()) {
+    } else if (option && args[i] == "--main" && i + 1 < args.size() && word_path.empty()) {
       word_path = args[++i];
-    } else if (args[i] == "--user" && i + 1 < args.size() && user_path.empty()) {
+    } else if (option && args[i] == "--user" && i + 1 < args.size() && user_path.empty()) {
       user_path = args[++i];
-    } else if (args[i].starts_with("-") || !out_path.empty()) {
+    } else if (option || !out_path.empty()) {
       CommandError(err, "build: unexpected argument '" + args[i] + "'");
       return kExitUsage;
     } else {

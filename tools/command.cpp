@@ -68,6 +68,13 @@ int CommandError(std::ostream& err, const std::string& message) {
   return kExitError;
 }
 
+ArgumentKind ReadArgument(ArgumentReader& reader, const std::string& arg) {
+  if (reader.OptionsEnded || arg == "-" || !arg.starts_with("-")) return ArgumentKind::Name;
+  if (arg != "--") return ArgumentKind::Option;
+  reader.OptionsEnded = true;
+  return ArgumentKind::EndOfOptions;
+}
+
 int RunLexidorDict(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     WriteUsage(err);

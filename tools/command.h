@@ -38,4 +38,14 @@ int RunLexidorDict(const CommandArgs& args, std::ostream& out, std::ostream& err
 // Writes "lexidor-dict: message" to err and returns kExitError.
 int CommandError(std::ostream& err, const std::string& message);
 
+// A command's arguments read in order: one that begins with a dash is an
+// option (a lone "-", standard input, is a name), until "--", which ends
+// the options and makes every argument after it a name, so that a file
+// named "-x" can be given as "-- -x".
+enum class ArgumentKind { Option, Name, EndOfOptions };
+struct ArgumentReader {
+  bool OptionsEnded = false;
+};
+ArgumentKind ReadArgument(ArgumentReader& reader, const std::string& arg);
+
 }  // namespace lexidor

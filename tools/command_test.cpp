@@ -79,5 +79,39 @@ TEST(LexidorDict, FileNamesAreShownWithTheirControlsEscaped) {
   for (const std::string& text : {run.out, run.err}) EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
+// "--" ends the options: after it a name may begin with a dash, or two.
+TEST(LexidorDict, TwoDashesEndTheOptions) {
+  ScratchDir dir;
+  WorkingDirectory cwd(dir.path());
+  std::ofstream("words") << "cat\ndog\n";
+  std::ofstream("-text") << "cat emu\n";
+  std::ofstream("-list") << "owl\n";
+  struct Case {
+    CommandArgs args;
+    int code;
+    std::string out;
+  } cases[] = {
+      {{"build", "--main", "words", "--", "-d"}, kExitOk, "-d: 2 words in 1 main section"},
+      {{"insert", "--", "--d", "EMU"}, kExitError, ""},  // no such file
+      {{"build", "--main", "words", "--", "--d"}, kExitOk, "--d: 2 words"},
+      {{"insert", "--", "--d", "-EMU"}, kExitOk, "-EMU: added\n"},
+      {{"insert", "-d", "-EMU", "--subtree"}, kExitOk, "-EMU: added\n"},
+      {{"words", "--", "--d"}, kExitOk, "-EMU\n"},
+      {{"words", "--main", "--", "-d"}, kExitOk, "-EMU\nCAT\nDOG\n"},
+      {{"spell", "--unique", "--", "-d", "-text"}, kExitNo, "emu\n"},
+      {{"export", "--hunspell", "--", "-d", "-h"}, kExitOk, "-h.dic, -h.aff: "},
+      {{"import", "--", "-d", "-list"}, kExitOk, "-list: "},
+      {{"words", "-d"}, kExitError, ""},  // an option it does not know
+      {{"spell", "-d", "-text"}, kExitError, ""},
+  };
+  for (const Case& c : cases) {
+    CommandRun run = RunTool(c.args);
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + ' ';
+    EXPECT_EQ(run.code, c.code) << line << run.err;
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out) << line;
+  }
+}
+
 }  // namespace
 }  // namespace lexidor

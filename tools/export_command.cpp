@@ -23,10 +23,13 @@ bool WriteExportFile(const std::string& path, const std::string& text, std::stri
 int ExportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   bool hunspell = false;
   std::vector<std::string> names;
+  ArgumentReader reader;
   for (const std::string& arg : args) {
-    if (arg == "--hunspell")
+    ArgumentKind kind = ReadArgument(reader, arg);
+    if (kind == ArgumentKind::EndOfOptions) continue;
+    if (kind == ArgumentKind::Option && arg == "--hunspell")
       hunspell = true;
-    else if (arg.starts_with("-"))
+    else if (kind == ArgumentKind::Option)
       return kExitUsage;
     else
       names.push_back(arg);

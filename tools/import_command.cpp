@@ -112,15 +112,20 @@ void WriteReport(const ListReport& r, std::ostream& out) {
 // Save: the Word List as the dictionary's user words fill it, each listed
 // word added to it as [L] adds a line, and the Save of that Word List.
 int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
-  if (args.size() < 2) return kExitUsage;
-  for (const std::string& arg : args)
-    if (arg.starts_with("-")) return kExitUsage;
-  const std::string& path = args[0];
+  std::vector<std::string> names;
+  ArgumentReader reader;
+  for (const std::string& arg : args) {
+    ArgumentKind kind = ReadArgument(reader, arg);
+    if (kind == ArgumentKind::Option) return kExitUsage;
+    if (kind == ArgumentKind::Name) names.push_back(arg);
+  }
+  if (names.size() < 2) return kExitUsage;
+  const std::string& path = names[0];
 
   std::vector<ListReport> reports;
-  for (size_t i = 1; i < args.size(); ++i) {
+  for (size_t i = 1; i < names.size(); ++i) {
     ListReport report;
-    report.Path = args[i];
+    report.Path = names[i];
     std::string text, why;
     if (!ReadListFile(report.Path, &text, &why))
       return CommandError(err, ShownText(why) + ": nothing imported");

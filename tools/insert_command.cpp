@@ -11,10 +11,16 @@ namespace lexidor {
 int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> operands;
   bool subtree = false;
+  ArgumentReader reader;
   for (const std::string& arg : args) {
-    if (arg == "--subtree") {
+    ArgumentKind kind = ReadArgument(reader, arg);
+    // A word may begin with one dash: only "--..." is an option here.
+    bool option = kind == ArgumentKind::Option && arg.starts_with("--");
+    if (kind == ArgumentKind::EndOfOptions) {
+      continue;
+    } else if (option && arg == "--subtree") {
       subtree = true;
-    } else if (arg.starts_with("--")) {
+    } else if (option) {
       CommandError(err, "insert: unexpected argument '" + arg + "'");
       return kExitUsage;
     } else {

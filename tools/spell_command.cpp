@@ -110,12 +110,15 @@ int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   std::vector<std::string> paths;
   bool unique = false;
   bool lines = false;
+  ArgumentReader reader;
   for (const std::string& arg : args) {
-    if (arg == "--unique") {
+    ArgumentKind kind = ReadArgument(reader, arg);
+    if (kind == ArgumentKind::EndOfOptions) continue;
+    if (kind == ArgumentKind::Option && arg == "--unique") {
       unique = true;
-    } else if (arg == "--lines") {
+    } else if (kind == ArgumentKind::Option && arg == "--lines") {
       lines = true;
-    } else if (arg.starts_with("-") && arg != "-") {
+    } else if (kind == ArgumentKind::Option) {
       CommandError(err, "spell: unexpected argument '" + arg + "'");
       return kExitUsage;
     } else {

@@ -1,4 +1,4 @@
-// lexidor-dict words FILE [--main]
+// lexidor-dict words [--main] [--] FILE
 
 #include "dict/main_words.h"
 #include "dict/user_words.h"
@@ -10,10 +10,13 @@ namespace lexidor {
 int WordsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   std::string path;
   bool main = false;
+  ArgumentReader reader;
   for (const std::string& arg : args) {
-    if (arg == "--main")
+    ArgumentKind kind = ReadArgument(reader, arg);
+    if (kind == ArgumentKind::EndOfOptions) continue;
+    if (kind == ArgumentKind::Option && arg == "--main")
       main = true;
-    else if (arg.starts_with("-") || !path.empty())
+    else if (kind == ArgumentKind::Option || !path.empty())
       return kExitUsage;
     else
       path = arg;
