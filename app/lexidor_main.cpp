@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
   lexidor::InstallSignalHandlers(lexidor::RestoreTerminalFromSignal);
   lexidor::CursesTerminal terminal;
   lexidor::App app;
-  return lexidor::StartUp(app, terminal, lexidor::RealFileSystem(), std::getenv("PATH"),
-                          line.Dictionary ? line.Dictionary->c_str() : nullptr);
+  int code = lexidor::StartUp(app, terminal, lexidor::RealFileSystem(), std::getenv("PATH"),
+                              line.Dictionary ? line.Dictionary->c_str() : nullptr);
+  // A termination signal noted after the terminal was given back still ends
+  // the run by that signal.
+  lexidor::EndByPendingSignal();
+  return code;
 }

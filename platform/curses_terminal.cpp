@@ -19,6 +19,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen_layout.h"
+#include "platform/signals.h"
 #include "platform/terminal_restore.h"
 #include "platform/terminfo.h"
 
@@ -80,6 +81,7 @@ bool CursesTerminal::Monochrome() {
 
 bool CursesTerminal::Begin(std::string* err) {
   if (active_) return true;
+  EndByPendingSignal();  // a signal during start-up: the screen never shows
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     *err = "standard input and output must be a terminal";
     return false;
@@ -313,6 +315,9 @@ int CursesTerminal::CursesPair(const Rendition& style) const {
 void CursesTerminal::Send(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
+    // Once a termination signal has given the terminal back, no frame may
+    // follow: the run ends here instead.
+    EndByPendingSignal();
     ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
@@ -367,9 +372,12 @@ bool InputGone() {
 
 }  // namespace
 
-// Waits for the next key, repainting after a stop.
+// Waits for the next key, repainting after a stop; a termination signal
+// that interrupts the wait ends the run.
 void CursesTerminal::WaitForKeys(std::vector<KeyCodes>* keys) {
+  EndByPendingSignal();
   while (!ReadKeys(true, keys)) {
+    EndByPendingSignal();
     if (errno == EINTR) {
       Draw();  // after a stop, the repaint that shows the cursor again
       continue;
@@ -378,6 +386,7 @@ void CursesTerminal::WaitForKeys(std::vector<KeyCodes>* keys) {
     // End as a hangup does, rather than wait for ever on a terminal that
     // is not there; should the signal be ignored, end all the same.
     std::raise(SIGHUP);
+    EndByPendingSignal();
     std::exit(129);
   }
 }
@@ -473,6 +482,7 @@ uint8_t CursesTerminal::ReadKeyCode() {
 }
 
 bool CursesTerminal::KeyWaiting() {
+  EndByPendingSignal();  // long work polls here
   if (!active_) return false;
   if (scan_code_due_) return true;
   while (TakeKeys(false)) {

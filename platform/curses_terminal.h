@@ -25,6 +25,9 @@
 //
 // For deaths by signal, Begin arms RestoreTerminalFromSignal()
 // (platform/terminal_restore.h), which the program's signal handlers call.
+// Those handlers only note a termination signal; the run ends where the
+// backend looks for it (EndByPendingSignal in platform/signals.h): before it
+// takes the terminal, before every write and while it waits for keys.
 // Install those handlers before Begin: curses takes SIGINT, SIGTERM and
 // SIGTSTP for itself where they are still at their defaults, and SIGWINCH,
 // which must stay its own for resizes to be seen.

@@ -15,7 +15,9 @@ int AddExitProcedure(ExitProcedure procedure, void* context);
 void RemoveExitProcedure(int token);
 
 // Runs every procedure still in the chain, each at most once, newest first.
-// Called at normal process end (through atexit) and by the signal handlers.
+// Called at normal process end (through atexit) and on the way out after a
+// termination signal (never from a signal handler: the procedures free
+// memory and close files).
 void RunExitChain();
 
 }  // namespace lexidor

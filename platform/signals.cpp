@@ -13,6 +13,7 @@ namespace {
 RestoreTerminalProcedure restore_terminal_procedure = nullptr;
 volatile sig_atomic_t deferring = 0;
 volatile sig_atomic_t pending_signal = 0;
+volatile sig_atomic_t terminal_given_back = 0;  // by a handler
 
 // The signals whose default ends the process and that come from outside
 // it; the real-time signals, from SIGRTMIN (a call, not a constant) to
@@ -49,21 +50,16 @@ void RestoreTerminal() {
   _exit(128 + signal);  // a signal whose default action is not to end
 }
 
-[[noreturn]] void EndBy(int signal) {
-  RestoreTerminal();
-  // The chain is not async-signal-safe in general. The run is nearly always
-  // waiting for a key when a signal comes, and work that allocates for long
-  // (the Save) defers termination, so the chain runs from a quiet state.
-  RunExitChain();
-  DieBy(signal);
-}
-
+// Only what is async-signal-safe runs in the handler: the terminal is given
+// back (unless work that defers termination still shows its progress) and
+// the signal noted. The exit chain frees memory and closes files, so it runs
+// on the way out, from EndByPendingSignal, where the run looks for the note.
 void OnTermination(int signal) {
-  if (deferring) {
-    pending_signal = signal;
-    return;
+  if (!deferring && !terminal_given_back) {
+    RestoreTerminal();
+    terminal_given_back = 1;
   }
-  EndBy(signal);
+  pending_signal = signal;
 }
 
 void OnCrash(int signal) {
@@ -98,7 +94,10 @@ int TerminationPending() { return pending_signal; }
 
 void EndByPendingSignal() {
   int signal = pending_signal;
-  if (signal != 0) EndBy(signal);
+  if (signal == 0 || deferring) return;
+  if (!terminal_given_back) RestoreTerminal();  // noted while deferred
+  RunExitChain();
+  DieBy(signal);
 }
 
 }  // namespace lexidor

@@ -2,8 +2,11 @@
 //
 // Every signal sent from outside whose default ends the process (SIGTERM,
 // SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, the timers,
-// SIGIO, SIGPWR, the real-time signals) ends the run cleanly: the terminal
-// is given back, the exit chain runs (the engine's hook closes the
+// SIGIO, SIGPWR, the real-time signals) ends the run cleanly. The handler
+// only gives the terminal back and notes the signal, which is all it can do
+// safely; the run then ends on its way out, at the next place that looks
+// (EndByPendingSignal: the terminal backend looks before it draws, writes or
+// waits for a key): the exit chain runs there (the engine's hook closes the
 // dictionary), and the process ends by the signal, so its parent sees what
 // happened. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
 // SIGSYS) gives the terminal back and dies by the signal at once, running
@@ -12,9 +15,9 @@
 // writer reports, instead of killing the process half-way through a file.
 //
 // Long work that must not be cut off in the middle (a Save building its new
-// dictionary) defers termination: a signal then is only noted, the work
-// looks at TerminationPending between steps, abandons itself and ends the
-// run with EndByPendingSignal.
+// dictionary) defers termination: a signal then is only noted, the terminal
+// kept, the work looks at TerminationPending between steps, abandons itself
+// and, once it stops deferring, ends the run with EndByPendingSignal.
 #pragma once
 
 namespace lexidor {
@@ -38,7 +41,9 @@ void DeferTermination(bool defer);
 // The termination signal noted while deferred, or 0.
 int TerminationPending();
 
-// Ends the run as the noted signal would have; returns when none is noted.
+// Ends the run as the noted signal would have: gives the terminal back if
+// the handler has not, runs the exit chain and dies by the signal. Returns
+// when none is noted, and while termination is deferred.
 void EndByPendingSignal();
 
 }  // namespace lexidor

@@ -58,14 +58,35 @@ ChildEnd RunChild(const std::function<void()>& body) {
   return end;
 }
 
-TEST(Signals, TerminationRestoresTheTerminalRunsTheChainAndDiesBySignal) {
+// The handler gives the terminal back and notes the signal, nothing more;
+// the exit chain runs on the way out, outside the handler.
+TEST(Signals, TerminationRestoresTheTerminalAndTheWayOutRunsTheChainAndDiesBySignal) {
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
                      SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5,
                      SIGRTMAX}) {
-    ChildEnd end = RunChild([signal] { ::raise(signal); });
-    EXPECT_EQ(end.reports, "TX") << strsignal(signal);
+    ChildEnd end = RunChild([signal] {
+      ::raise(signal);
+      Report(TerminationPending() == signal ? "P" : "-");
+      EndByPendingSignal();
+    });
+    EXPECT_EQ(end.reports, "TPX") << strsignal(signal);
     EXPECT_EQ(end.signal, signal);
   }
+}
+
+// While termination is deferred even the way out waits: the work that
+// defers it ends the run once it stops deferring.
+TEST(Signals, TheWayOutWaitsWhileTerminationIsDeferred) {
+  ChildEnd end = RunChild([] {
+    DeferTermination(true);
+    ::raise(SIGHUP);
+    EndByPendingSignal();
+    Report("D");
+    DeferTermination(false);
+    EndByPendingSignal();
+  });
+  EXPECT_EQ(end.reports, "DTX");
+  EXPECT_EQ(end.signal, SIGHUP);
 }
 
 TEST(Signals, DeferredTerminationIsNotedUntilTheWorkEndsTheRun) {
