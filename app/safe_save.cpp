@@ -3,10 +3,9 @@
 #include <vector>
 
 #include "dict/dictionary.h"
-#include "dict/insert.h"
-#include "dict/lookup.h"
 #include "dict/node_store.h"
 #include "dict/user_words.h"
+#include "dict/word_batch.h"
 #include "platform/file.h"
 #include "platform/signals.h"
 
@@ -34,12 +33,14 @@ bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
 // The Save on a working copy: `image` becomes what the dictionary would
 // hold after it.
 // Why insertion left `word` out.
-void CountLeftOut(Engine& work, const std::string& word, SaveReport& report) {
+void CountLeftOut(Engine& work, WordBatch& batch, const std::string& word,
+                  SaveReport& report) {
   if (word.size() < 2) {
     ++report.OneLetter;
-  } else if (word.ends_with("'S") && LookupWord(work, word.substr(0, word.size() - 2))) {
+  } else if (word.ends_with("'S") &&
+             LookupInBatch(work, batch, word.substr(0, word.size() - 2))) {
     ++report.Possessives;
-  } else if (LookupWord(work, word)) {
+  } else if (LookupInBatch(work, batch, word)) {
     ++report.Present;
   } else {
     ++report.NoRoom;
@@ -65,6 +66,8 @@ bool SaveIntoImage(const std::string& path, const WordList& words,
     return false;
   }
   size_t remaining = CountEntries(words);
+  WordBatch batch;
+  StartWordBatch(work, batch);
   for (const WordEntry* entry = words.First; entry != nullptr; entry = entry->Next) {
     if (TerminationPending()) {
       *err = "the Save was interrupted";
@@ -72,12 +75,13 @@ bool SaveIntoImage(const std::string& path, const WordList& words,
     }
     if (countdown) countdown(remaining);
     --remaining;
-    if (InsertUserWord(work, entry->Text, true)) {
+    if (InsertInBatch(work, batch, entry->Text)) {
       ++report.Stored;
     } else {
-      CountLeftOut(work, entry->Text, report);
+      CountLeftOut(work, batch, entry->Text, report);
     }
   }
+  EndWordBatch(work, batch);
   FlushAndClose(work);
   if (work.IoFailed) {
     *err = work.IoError;

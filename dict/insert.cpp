@@ -12,18 +12,6 @@ namespace lexidor {
 
 namespace {
 
-// The word as it is stored: what EngineWord makes of it, with every
-// character outside the 32 symbols replaced by A. Such a character is
-// looked up as A and read back as A, so it must also be stored as A; a node
-// of its own, put in front of a run that holds an A, would hide every word
-// below that older A from lookup.
-std::string StoredWord(std::string_view word) {
-  std::string stored = EngineWord(word);
-  for (char& c : stored)
-    if (SymbolCode(c) < 0) c = 'A';
-  return stored;
-}
-
 // Whether the cheap renumbering stays correct once `word` is in the
 // section: the section was made in this run and every word since came in
 // ascending byte order.
@@ -120,6 +108,16 @@ void InsertIntoSection(Engine& engine, Section& section, const std::string& word
 }
 
 }  // namespace
+
+// A character outside the 32 symbols is looked up as A and read back as A,
+// so it must also be stored as A; a node of its own, put in front of a run
+// that holds an A, would hide every word below that older A from lookup.
+std::string StoredWord(std::string_view word) {
+  std::string stored = EngineWord(word);
+  for (char& c : stored)
+    if (SymbolCode(c) < 0) c = 'A';
+  return stored;
+}
 
 bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber) {
   if (!engine.FileIsOpen || engine.SectionList.empty()) return false;

@@ -1,6 +1,7 @@
 // Word insertion into the user sections.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "dict/engine.h"
@@ -12,5 +13,9 @@ namespace lexidor {
 // SubtreeRenumber asks for the cheaper renumbering, which the engine
 // honours only where it is known to be correct.
 bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber);
+
+// The word as insertion stores it: cut to 30 characters, upper-cased, and
+// every character outside the 32 symbols replaced by A.
+std::string StoredWord(std::string_view word);
 
 }  // namespace lexidor

@@ -12,6 +12,7 @@
 #include "dict/test_fixture.h"
 #include "dict/trie_text.h"
 #include "dict/user_words.h"
+#include "dict/word_batch.h"
 #include "platform/faulty_file.h"
 
 namespace lexidor {
@@ -175,15 +176,17 @@ TEST(InsertUserWord, ManyWordsInEveryOrderKeepTheirBytes) {
     bool subtree;
     bool cache;
     bool reset_between;  // RemoveUserWords after the first half, as a Save does
+    bool batch;          // the words after the reset in one batch, as a Save inserts them
     const char* sha256;
   } cases[] = {
-      {"ascending, cheap walk", &ascending, true, false, false, kAscending},
-      {"ascending, whole section", &ascending, false, false, false, kAscending},
-      {"descending", &descending, true, false, false, kDescending},
-      {"shuffled", &shuffled, true, false, false, kShuffled},
-      {"shuffled, cache", &shuffled, false, true, false, kShuffled},
+      {"ascending, cheap walk", &ascending, true, false, false, false, kAscending},
+      {"ascending, whole section", &ascending, false, false, false, false, kAscending},
+      {"descending", &descending, true, false, false, false, kDescending},
+      {"shuffled", &shuffled, true, false, false, false, kShuffled},
+      {"shuffled, cache", &shuffled, false, true, false, false, kShuffled},
       // The reset leaves the main stock alone, so the result is the first.
-      {"shuffled, then reset and ascending", &shuffled, true, false, true, kAscending},
+      {"shuffled, then reset and ascending", &shuffled, true, false, true, false, kAscending},
+      {"shuffled, then reset and a batch", &shuffled, true, false, true, true, kAscending},
   };
   for (const Case& c : cases) {
     OpenTestDictionary dict(MainImage(), c.cache);
@@ -194,7 +197,15 @@ TEST(InsertUserWord, ManyWordsInEveryOrderKeepTheirBytes) {
     ASSERT_TRUE(OpenDictionary(dict.engine, "D")) << c.name;
     if (c.reset_between) {
       RemoveUserWords(dict.engine);
-      for (const std::string& word : ascending) InsertUserWord(dict.engine, word, c.subtree);
+      WordBatch batch;
+      StartWordBatch(dict.engine, batch);
+      for (const std::string& word : ascending) {
+        if (c.batch)
+          InsertInBatch(dict.engine, batch, word);
+        else
+          InsertUserWord(dict.engine, word, c.subtree);
+      }
+      EndWordBatch(dict.engine, batch);
     } else {
       for (size_t i = half; i < words.size(); ++i)
         InsertUserWord(dict.engine, words[i], c.subtree);

@@ -186,12 +186,18 @@ bool FoundInSections(Engine& engine, const std::string& word) {
 }  // namespace
 
 bool LookupWord(Engine& engine, std::string_view word) {
+  return LookupWord(engine, word, {});
+}
+
+bool LookupWord(Engine& engine, std::string_view word,
+                const std::function<bool(const std::string&)>& held_elsewhere) {
   std::string copy = EngineWord(word);
 
   // The "'S" rule: a word absent from every section counts as present when
   // its stem without the final "'S" does, applied again to the stem.
   for (;;) {
     if (copy.size() < 2) return true;
+    if (held_elsewhere && held_elsewhere(copy)) return true;
     if (FoundInSections(engine, copy)) return true;
     if (!copy.ends_with("'S")) return false;
     copy.resize(copy.size() - 2);

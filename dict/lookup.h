@@ -1,6 +1,7 @@
 // Word lookup across every section of the open dictionary.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "dict/engine.h"
@@ -11,5 +12,12 @@ namespace lexidor {
 // characters, a word stored in any section, or a word ending in "'S" whose
 // stem counts as present.
 bool LookupWord(Engine& engine, std::string_view word);
+
+// LookupWord, where `held_elsewhere` answers for the words stored in user
+// sections that are not in SectionList yet (those of a Save being laid
+// out, dict/word_batch.h). It is asked before the sections, as the newest
+// sections head the list; it gets words of two letters or more, upper-cased.
+bool LookupWord(Engine& engine, std::string_view word,
+                const std::function<bool(const std::string&)>& held_elsewhere);
 
 }  // namespace lexidor

@@ -15,6 +15,7 @@
 #include "dict/lookup.h"
 #include "dict/node_store.h"
 #include "dict/user_words.h"
+#include "dict/word_batch.h"
 
 namespace {
 
@@ -56,22 +57,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FlushAndClose(engine);
   }
 
-  // Second run: what a Save does, on the file the first run left.
+  // Second run: what a Save does, on the file the first run left, once word
+  // by word and once in a batch, which must leave the same bytes.
   std::vector<std::string> saved = before;
   saved.insert(saved.end(), {"APPLE", "QQ", "ZEBRA"});
   std::sort(saved.begin(), saved.end());
-  {
+  MemoryFileSystem batched;
+  batched.Put("D", *files.Get("D"));
+  for (bool batch : {false, true}) {
     Engine engine;
-    engine.Files = &files;
+    engine.Files = batch ? &batched : &files;
     InitEngine(engine);
     ReleaseNodeCache(engine);
     if (!OpenDictionary(engine, "D")) return 0;
     Require(!sound || Sound(engine), "insertion damaged a sound file");
     RemoveUserWords(engine);
     if (!engine.FileIsOpen) return 0;
-    for (const std::string& word : saved) InsertUserWord(engine, word, true);
+    WordBatch words;
+    StartWordBatch(engine, words);
+    for (const std::string& word : saved) {
+      if (batch)
+        InsertInBatch(engine, words, word);
+      else
+        InsertUserWord(engine, word, true);
+    }
+    EndWordBatch(engine, words);
     FlushAndClose(engine);
   }
+  Require(*files.Get("D") == *batched.Get("D"), "a batch saved other bytes");
 
   Engine engine;
   engine.Files = &files;
