@@ -126,10 +126,19 @@ void StartWordBatch(Engine& engine, WordBatch& batch) {
 bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
   std::string copy = StoredWord(word);
-  if (LookupWord(engine, copy,
-                 [&](const std::string& w) { return Holds(batch, w); }))
-    return false;
-  if (engine.FileDamaged) return false;
+  bool present =
+      LookupWord(engine, copy, [&](const std::string& w) { return Holds(batch, w); });
+  if (engine.FileDamaged) {
+    // The lookup ran past the end of the file. With sections held, the
+    // file would have grown behind it, and that run would have read their
+    // bytes instead: that lookup is the engine's to make, on the file as it
+    // would be. (The mark was clear when the batch began.)
+    if (batch.Sections.empty()) return false;
+    engine.FileDamaged = false;
+    WriteHeldSections(engine, batch);
+    return InsertUserWord(engine, word, true);
+  }
+  if (present) return false;
 
   int64_t chosen = SectionWithRoom(batch, copy.size());
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;

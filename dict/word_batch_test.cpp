@@ -180,6 +180,23 @@ TEST(WordBatch, UserSectionsLeftByTheResetGoToTheEngine) {
   ExpectSameSave(image, Ascending(RandomWords(random, 2000, "ABOLD", 9)), "no main section");
 }
 
+// A main section whose run does not end within the file: a lookup runs
+// off its end. Once the Save has made a section, the insertion one by one
+// reads on into the bytes of that section instead, so the batch must let
+// the engine make that lookup on the file as it would be by then.
+TEST(WordBatch, ALookupPastTheEndOfTheFileSeesTheSectionsMadeBehindIt) {
+  std::vector<uint8_t> image;
+  AppendSection(image, TestHeader(true, 2, 50), {MakeNode('Z', L, 2), MakeNode('A', 0, 0)});
+  image.resize(kHeaderSize + 2 * kNodeSize);
+  std::vector<std::string> words = {"AB", "ZZ", "ZZZ"};
+  SaveResult reference = Save(image, words, false);
+  EXPECT_EQ(reference.added, (std::vector<bool>{true, true, true}));
+  ExpectSameSave(image, words, "a run off the end of the file");
+  // Before any section is made the file is the same either way, and the
+  // run ends at its end.
+  ExpectSameSave(image, {"ZZ", "AB"}, "off the end first");
+}
+
 TEST(WordBatch, WordsThatCountAsPresentAreNotAdded) {
   std::vector<std::string> words = {"A", "AB", "AB'S", "ABLE", "ABLE'S", "CAT", "CATS",
                                     "DOGS'S", "OLD", "ZZ", "ZZ'S'S"};
