@@ -27,6 +27,12 @@ namespace lexidor {
 // made once a lookup comes with no write since the one before (a section
 // being filled is searched node by node), and never when those runs reach
 // outside the section's node array or a read fails. A copy starts empty.
+//
+// While the filter is usable it also keeps the path of the last word
+// searched there: Runs[d] is the run in which its letter d was sought.
+// Lookup's decisions down to a letter depend only on the letters before it
+// and on whether each was the word's last, so the next word resumes where
+// the two words part.
 struct LookupFilter {
   enum class FilterState : uint8_t { Written, Unknown, Usable, Unusable };
   FilterState State = FilterState::Unknown;
@@ -35,11 +41,15 @@ struct LookupFilter {
   bool InPairs = false;  // listed in the index's pair lists, at Place
   int Place = 0;
 
+  std::string PathWord;
+  std::vector<NodeIndex> PathRuns;
+
   LookupFilter() = default;
   LookupFilter(const LookupFilter&) {}
   LookupFilter& operator=(const LookupFilter&) {
     State = FilterState::Unknown;
     InPairs = false;
+    PathRuns.clear();
     return *this;
   }
 };

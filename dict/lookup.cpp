@@ -18,7 +18,12 @@ namespace {
 // The nodes read ahead go down with the scan: a child run often lies close
 // behind its parent.
 bool MatchRun(Engine& engine, const Section& section, const std::string& word,
-              NodeIndex run, size_t d, NodesAhead& ahead) {
+              NodeIndex run, size_t d, NodesAhead& ahead,
+              std::vector<NodeIndex>* path = nullptr) {
+  if (path) {
+    path->resize(d);
+    path->push_back(run);
+  }
   uint8_t code = engine.LetterToCode[static_cast<uint8_t>(word[d])];
   bool last_letter = d + 1 == word.size();
   for (NodeIndex i = run;; ++i) {
@@ -28,13 +33,35 @@ bool MatchRun(Engine& engine, const Section& section, const std::string& word,
       if (last_letter && (node.Flags & EndOfWord)) return true;
       NodeIndex child = ChildOf(node);
       if (!last_letter && child != 0)
-        return MatchRun(engine, section, word, child, d + 1, ahead);
+        return MatchRun(engine, section, word, child, d + 1, ahead, path);
     }
     if (node.Flags & LastSibling) return false;
   }
 }
 
 using FilterState = LookupFilter::FilterState;
+
+// MatchRun from the root run, resuming along the path of the word searched
+// before where the section's filter keeps it: down to the letter where the
+// two words part, or the last letter of either, every step is the same.
+bool MatchSection(Engine& engine, const Section& section, const std::string& word) {
+  NodesAhead ahead;
+  LookupFilter& filter = section.Filter;
+  if (filter.State != FilterState::Usable)
+    return MatchRun(engine, section, word, 1, 0, ahead);
+  size_t resume = 0;
+  if (!filter.PathRuns.empty()) {
+    const std::string& before = filter.PathWord;
+    while (resume < word.size() && resume < before.size() && word[resume] == before[resume])
+      ++resume;
+    resume = std::min({resume, word.size() - 1, before.size() - 1, filter.PathRuns.size() - 1});
+  } else {
+    filter.PathRuns.push_back(1);
+  }
+  filter.PathWord = word;
+  return MatchRun(engine, section, word, filter.PathRuns[resume], resume, ahead,
+                  &filter.PathRuns);
+}
 
 // Reads the root run and every run below it, as far as the section's node
 // array and the file go, into the section's filter; leaves it Unusable when
@@ -43,6 +70,7 @@ using FilterState = LookupFilter::FilterState;
 void MakeLookupFilter(Engine& engine, const Section& section) {
   LookupFilter& filter = section.Filter;
   filter.State = FilterState::Unusable;
+  filter.PathRuns.clear();
   if (engine.IoFailed) return;
   auto inside = [&](NodeIndex i) {
     return i >= 1 && i <= section.Header.Capacity &&
@@ -177,8 +205,7 @@ bool FoundInSections(Engine& engine, const std::string& word) {
     bool from_filtered = u == 0 || (f > 0 && filtered[f - 1].first > unfiltered[u - 1].first);
     const Section& section = *(from_filtered ? filtered[--f] : unfiltered[--u]).second;
     if (!from_filtered && !MayHold(engine, section, pair)) continue;
-    NodesAhead ahead;
-    if (MatchRun(engine, section, word, 1, 0, ahead)) return true;
+    if (MatchSection(engine, section, word)) return true;
   }
   return false;
 }

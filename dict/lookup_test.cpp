@@ -208,6 +208,21 @@ TEST(Lookup, AnswersAsASearchOfEverySection) {
       ASSERT_EQ(filtered.engine.FileDamaged, plain.engine.FileDamaged)
           << "trial " << trial << ", step " << step << ": " << word;
     }
+    // Words in order share long beginnings, along which a lookup resumes
+    // the path of the word before.
+    std::vector<std::string> sorted;
+    for (int n = 0; n < 40; ++n) {
+      std::string word;
+      for (int k = 2 + pick(7); k > 0; --k) word += letters[pick(5)];
+      sorted.push_back(word);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& word : sorted) {
+      SearchEverySection(plain.engine);
+      ASSERT_EQ(LookupWord(filtered.engine, word), LookupWord(plain.engine, word))
+          << "trial " << trial << ", in order: " << word;
+      ASSERT_EQ(filtered.engine.FileDamaged, plain.engine.FileDamaged) << word;
+    }
   }
 }
 

@@ -209,9 +209,12 @@ void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
   if (section.Filter.State == LookupFilter::FilterState::Usable)
     engine.Index.Demoted.push_back(&section);
   section.Filter.State = LookupFilter::FilterState::Written;
+  section.Filter.PathRuns.clear();
   if (first < 1 || last > section.Header.Capacity) {
-    for (const Section& other : engine.SectionList)
+    for (const Section& other : engine.SectionList) {
       other.Filter.State = LookupFilter::FilterState::Written;
+      other.Filter.PathRuns.clear();
+    }
     engine.Index.Stale = true;
   }
 
