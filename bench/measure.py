@@ -186,9 +186,15 @@ class Bench:
                 else:
                     prog = {"argv": [self.tool, "save", target, self.user_words(n)],
                             "prepare": self.restore(n)}
-                size = os.path.getsize(self.pristine(n))
-                floor = {"argv": [self.floors, "save", str(size),
-                                  os.path.join(self.dict_dir(n), "floor.tmp")]}
+                # The program starts up before it saves: its floor is the
+                # start-up floor followed by the Save floor.
+                floor_file = os.path.join(self.dict_dir(n), "floor.DIC")
+                if how == "headless":
+                    floor = {"argv": [self.floors, "startup-save", self.pristine(n),
+                                      self.user_words(n), floor_file]}
+                else:
+                    size = os.path.getsize(self.pristine(n))
+                    floor = {"argv": [self.floors, "save", str(size), floor_file]}
                 t, f, r = self.pair(prog, floor)
                 times[n] = t
                 self.row(name, n, "%.1f ms" % (t * 1e3),
