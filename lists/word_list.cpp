@@ -107,7 +107,12 @@ std::string FilterWord(std::string_view word, size_t length) {
 void AddWord(WordList& list, std::string_view word, size_t length) {
   std::string text = FilterWord(word, length);
   if (text.empty()) return;
-  IndexPos at = list.Index.lower_bound(text);
+  // A word after the last entry, as every word of a sorted word file is,
+  // goes at the end without a search.
+  IndexPos at = !list.Index.empty() &&
+                        std::string_view((*std::prev(list.Index.end()))->Text) < text
+                    ? list.Index.end()
+                    : list.Index.lower_bound(text);
   if (at != list.Index.end() && (*at)->Text == text) return;
   WordEntry* entry = NewEntry(text, length);
   entry->Marked = 1;
