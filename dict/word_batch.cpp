@@ -123,11 +123,17 @@ void StartWordBatch(Engine& engine, WordBatch& batch) {
   batch.ByRoom.assign(WordBatch::kRoomLimit + 1, {});
 }
 
+bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word) {
+  // StoredWord(word) is looked up as the word itself, letter code by
+  // letter code, and is what the batch holds.
+  return LookupWord(engine, StoredWord(word),
+                    [&](const std::string& w) { return Holds(batch, w); });
+}
+
 bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
   std::string copy = StoredWord(word);
-  bool present =
-      LookupWord(engine, copy, [&](const std::string& w) { return Holds(batch, w); });
+  bool present = LookupInBatch(engine, batch, copy);
   if (engine.FileDamaged) {
     // The lookup ran past the end of the file. With sections held, the
     // file would have grown behind it, and that run would have read their
