@@ -133,18 +133,12 @@ bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word
 bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
   std::string copy = StoredWord(word);
-  bool present = LookupInBatch(engine, batch, copy);
-  if (engine.FileDamaged) {
-    // The lookup ran past the end of the file. With sections held, the
-    // file would have grown behind it, and that run would have read their
-    // bytes instead: that lookup is the engine's to make, on the file as it
-    // would be. (The mark was clear when the batch began.)
-    if (batch.Sections.empty()) return false;
-    engine.FileDamaged = false;
-    WriteHeldSections(engine, batch);
-    return InsertUserWord(engine, word, true);
-  }
-  if (present) return false;
+  // A lookup that runs off the end of the file here would, one word at a
+  // time, run on through the zeros in front of the sections made behind it
+  // to the end of its own node array, never matching: false and damaged
+  // either way.
+  if (LookupInBatch(engine, batch, copy)) return false;
+  if (engine.FileDamaged) return false;
 
   int64_t chosen = SectionWithRoom(batch, copy.size());
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;

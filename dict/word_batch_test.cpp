@@ -182,15 +182,15 @@ TEST(WordBatch, UserSectionsLeftByTheResetGoToTheEngine) {
 
 // A main section whose run does not end within the file: a lookup runs
 // off its end. Once the Save has made a section, the insertion one by one
-// reads on into the bytes of that section instead, so the batch must let
-// the engine make that lookup on the file as it would be by then.
-TEST(WordBatch, ALookupPastTheEndOfTheFileSeesTheSectionsMadeBehindIt) {
+// reads on into the zeros that the file has grown by, where the batch finds
+// the end of the file: the answer and the damage must be the same.
+TEST(WordBatch, ALookupPastTheEndOfTheFileEndsAsInsertionOneByOne) {
   std::vector<uint8_t> image;
   AppendSection(image, TestHeader(true, 2, 50), {MakeNode('Z', L, 2), MakeNode('A', 0, 0)});
   image.resize(kHeaderSize + 2 * kNodeSize);
   std::vector<std::string> words = {"AB", "ZZ", "ZZZ"};
   SaveResult reference = Save(image, words, false);
-  EXPECT_EQ(reference.added, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(reference.added, (std::vector<bool>{true, false, false}));
   ExpectSameSave(image, words, "a run off the end of the file");
   // Before any section is made the file is the same either way, and the
   // run ends at its end.
