@@ -1,12 +1,19 @@
 // lexidor-dict build OUT --main WORDFILE [--user WORDFILE] [--plain-trie] [--force]
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "dict/builder.h"
 #include "dict/dictionary.h"
+#include "dict/format.h"
 #include "dict/insert.h"
 #include "dict/node_store.h"
+#include "lists/word_file.h"
 #include "platform/file.h"
+#include "tools/command_dictionary.h"
 #include "tools/commands.h"
 #include "tools/shown_text.h"
 
@@ -14,19 +21,20 @@ namespace lexidor {
 
 namespace {
 
-// The lines of a text file, LF or CR LF at their ends.
+// The lines of a word file, LF or CR LF at their ends. A pipe is read to
+// its end; a device is refused, since it may never end.
 bool ReadWordFile(const std::string& path, std::vector<std::string>* words,
                   std::string* err) {
-  std::unique_ptr<File> file = RealFileSystem().Open(path, OpenMode::ReadOnly, err);
-  int64_t size = 0;
-  if (!file || !file->Size(&size, err)) return false;
-  std::string text(static_cast<size_t>(size), '\0');
-  size_t got = 0;
-  if (!file->ReadAt(0, reinterpret_cast<uint8_t*>(text.data()), text.size(), &got, err)) {
-    *err = path + ": " + *err;
+  WordFileReader reader;
+  if (!OpenWordFile(reader, path, err)) return false;
+  std::string text;
+  char buffer[65536];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, reader.Stream)) > 0;)
+    text.append(buffer, got);
+  if (std::ferror(reader.Stream)) {
+    *err = path + ": read: " + std::strerror(errno);
     return false;
   }
-  text.resize(got);
   if (text.find('\0') != std::string::npos) {
     *err = path + ": not a word file: it holds NUL bytes";
     return false;
@@ -43,10 +51,38 @@ bool ReadWordFile(const std::string& path, std::vector<std::string>* words,
   return true;
 }
 
+// What became of the lines of the user word file.
+struct UserWordCounts {
+  size_t Added = 0, Present = 0, Empty = 0, Refused = 0;
+};
+
+// The user words as a Save of them adds them: each as the engine stores it,
+// once, in ascending byte order. Lines that can be no word of the
+// dictionary are named on `err` and left out.
+std::vector<std::string> SaveOrder(const std::vector<std::string>& lines,
+                                   UserWordCounts& counts, std::ostream& err) {
+  std::vector<std::string> words;
+  for (const std::string& line : lines) {
+    if (line.empty()) {
+      ++counts.Empty;
+    } else if (std::string why = WhyNotADictionaryWord(line); !why.empty()) {
+      CommandError(err, line + ": " + why + "; not added");
+      ++counts.Refused;
+    } else {
+      words.push_back(EngineWord(line));
+    }
+  }
+  std::sort(words.begin(), words.end());
+  counts.Present += words.size();
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  counts.Present -= words.size();
+  return words;
+}
+
 // Adds the user words to the image in their order, as a Save adds them
 // after a reset, and counts those that were not present already.
 bool AddUserWords(const std::vector<std::string>& words, std::vector<uint8_t>* image,
-                  size_t* added, std::string* err) {
+                  UserWordCounts& counts, std::string* err) {
   MemoryFileSystem memory;
   memory.Put("image", std::move(*image));
   Engine engine;
@@ -57,7 +93,7 @@ bool AddUserWords(const std::vector<std::string>& words, std::vector<uint8_t>* i
     return false;
   }
   for (const std::string& word : words)
-    if (InsertUserWord(engine, word, true)) ++*added;
+    ++(InsertUserWord(engine, word, true) ? counts.Added : counts.Present);
   FlushAndClose(engine);
   if (engine.IoFailed) {
     *err = engine.IoError;
@@ -111,14 +147,15 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   BuildReport report;
   if (!BuildDictionaryImage(words, options, &image, &report, &why))
     return CommandError(err, word_path + ": " + why);
-  std::vector<std::string> user_words;
-  size_t added = 0;
-  if (!user_path.empty() && (!ReadWordFile(user_path, &user_words, &why) ||
-                             !AddUserWords(user_words, &image, &added, &why)))
+  std::vector<std::string> user_lines;
+  UserWordCounts counts;
+  if (!user_path.empty() &&
+      (!ReadWordFile(user_path, &user_lines, &why) ||
+       !AddUserWords(SaveOrder(user_lines, counts, err), &image, counts, &why)))
     return CommandError(err, why);
   // An existing file is replaced whole or not at all, a new one appears
   // only once it is complete.
-  if (!RealFileSystem().CreateOrReplace(out_path, image, &why)) return CommandError(err, why);
+  if (!CommandFiles().CreateOrReplace(out_path, image, &why)) return CommandError(err, why);
 
   out << ShownText(out_path) << ": " << report.WordsStored << " words in " << report.Sections
       << (report.Sections == 1 ? " main section" : " main sections") << " of "
@@ -126,9 +163,10 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
       << " skipped (a character outside the 32 symbols, or longer than 30), "
       << report.Duplicates << " repeated\n";
   if (!user_path.empty())
-    out << ShownText(out_path) << ": " << added << " user words added, "
-        << user_words.size() - added << " lines present already or empty\n";
-  return kExitOk;
+    out << ShownText(out_path) << ": " << counts.Added << " user words added, " << counts.Present
+        << " present already or repeated, " << counts.Empty << " empty lines, "
+        << counts.Refused << " refused\n";
+  return counts.Refused ? kExitNo : kExitOk;
 }
 
 }  // namespace lexidor

@@ -64,8 +64,9 @@ TEST(BuildCommand, BadWordFilesAndPlacesLeaveNoFile) {
   struct Case {
     std::string words, out, err;
   } cases[] = {
-      {dir / "missing", dir / "D", dir / "missing: No such file or directory"},
-      {dir.path(), dir / "D", dir.path() + ": Is a directory"},
+      {dir / "missing", dir / "D", "Cannot open " + dir / "missing: No such file or directory"},
+      {dir.path(), dir / "D", "Cannot open " + dir.path() + ": Is a directory"},
+      {"/dev/zero", dir / "D", "Cannot open /dev/zero: not a regular file or a pipe"},
       {dir / "nul", dir / "D", dir / "nul: not a word file: it holds NUL bytes"},
       {dir / "nothing", dir / "D", dir / "nothing: no word that can be stored"},
       {dir / "words", dir / "no/D", dir / "no/D: No such file or directory"},

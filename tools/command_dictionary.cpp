@@ -1,5 +1,6 @@
 #include "tools/command_dictionary.h"
 
+#include "dict/checker.h"
 #include "dict/dictionary.h"
 #include "dict/node_store.h"
 #include "tools/command.h"
@@ -47,12 +48,9 @@ bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory,
   return true;
 }
 
-namespace {
-
-// Ends a command on a dictionary closed by `close`.
-int FinishCommand(Engine& engine, void (*close)(Engine&), int code, std::ostream& err) {
+int CloseForCommand(Engine& engine, int code, std::ostream& err) {
   std::string path = engine.OpenPath;
-  close(engine);
+  CloseDictionary(engine);
   if (engine.IoFailed) return CommandError(err, path + ": " + engine.IoError);
   if (engine.FileDamaged)
     err << "lexidor-dict: warning: " << ShownText(path)
@@ -60,14 +58,77 @@ int FinishCommand(Engine& engine, void (*close)(Engine&), int code, std::ostream
   return code;
 }
 
+namespace {
+
+FileSystem* command_files = nullptr;
+
+constexpr char kDamagedRefused[] =
+    ": the dictionary is damaged (lexidor-dict check names the fault); it was left as it is";
+
 }  // namespace
 
-int CloseForCommand(Engine& engine, int code, std::ostream& err) {
-  return FinishCommand(engine, CloseDictionary, code, err);
+FileSystem& CommandFiles() { return command_files ? *command_files : RealFileSystem(); }
+
+void SetCommandFiles(FileSystem* files) { command_files = files; }
+
+bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path,
+                     std::ostream& err) {
+  engine.Files = &CommandFiles();
+  if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return false;
+  // Nothing is written to a damaged file: the engine would change nothing
+  // and a command would say it did.
+  bool damaged = engine.FileDamaged;
+  int64_t size = 0;
+  size_t got = 0;
+  std::string why;
+  bool read = engine.DictionaryFile->Size(&size, &why);
+  if (read) {
+    copy.Original.resize(static_cast<size_t>(size));
+    read = engine.DictionaryFile->ReadAt(0, copy.Original.data(), copy.Original.size(), &got,
+                                         &why) &&
+           got == copy.Original.size();
+  }
+  if (read && engine.IoFailed) {
+    read = false;
+    why = engine.IoError;
+  }
+  CloseDictionary(engine);
+  if (!read) {
+    CommandError(err, path + ": " + (why.empty() ? "the file could not be read whole" : why));
+    return false;
+  }
+  if (damaged) {
+    CommandError(err, path + kDamagedRefused);
+    return false;
+  }
+  copy.Path = path;
+  copy.Memory.Put(path, copy.Original);
+  engine.Files = &copy.Memory;
+  if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return false;
+  ReleaseNodeCache(engine);  // every node is in memory already
+  // A file that a kill left half written by an older version reads as
+  // sound to the engine; insertion would then lose words without a sign.
+  std::vector<Fault> faults = CheckDictionary(engine);
+  if (!faults.empty()) {
+    CloseDictionary(engine);
+    CommandError(err, path + ": the dictionary is damaged (" + FormatFault(faults.front()) +
+                          "); it was left as it is");
+    return false;
+  }
+  return true;
 }
 
-int FlushForCommand(Engine& engine, int code, std::ostream& err) {
-  return FinishCommand(engine, FlushAndClose, code, err);
+int ReplaceByWorkingCopy(Engine& engine, WorkingCopy& copy, int code, std::ostream& err) {
+  FlushAndClose(engine);
+  if (engine.IoFailed)
+    return CommandError(err, copy.Path + ": not changed: " + engine.IoError);
+  if (engine.FileDamaged) return CommandError(err, copy.Path + kDamagedRefused);
+  const std::vector<uint8_t>& image = *copy.Memory.Get(copy.Path);
+  if (image == copy.Original) return code;
+  std::string why;
+  if (!CommandFiles().Replace(copy.Path, image, &why))
+    return CommandError(err, copy.Path + ": " + why);
+  return code;
 }
 
 std::vector<const Section*> SectionsInFileOrder(const Engine& engine) {

@@ -26,9 +26,32 @@ bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory,
 // gets a warning, since what the command showed may be incomplete.
 int CloseForCommand(Engine& engine, int code, std::ostream& err);
 
-// For the commands that write: writes the headers back (FlushAndClose), then
-// returns `code` or kExitError as CloseForCommand does.
-int FlushForCommand(Engine& engine, int code, std::ostream& err);
+// The file system through which the commands that change a dictionary
+// read it and put it in place: the real disk, unless a test has put a
+// fault-injecting one there.
+FileSystem& CommandFiles();
+void SetCommandFiles(FileSystem* files);  // nullptr: the real disk again
+
+// A dictionary being changed in memory: its bytes as read, and the copy
+// that the engine changes.
+struct WorkingCopy {
+  std::string Path;
+  std::vector<uint8_t> Original;
+  MemoryFileSystem Memory;
+};
+
+// For the commands that change a dictionary: reads the file at `path` whole
+// and opens a copy of it in memory for writing, so that a kill or a full
+// disk can never leave the file half changed. A damaged dictionary, or one
+// that cannot be read whole, is refused with the reason.
+bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path,
+                     std::ostream& err);
+
+// Writes the headers back into the copy and, where its bytes differ from
+// the file's, puts them in place of the file as a Save does: whole or not at
+// all. Returns `code`, or kExitError, said why, when anything failed; the
+// file is then as it was.
+int ReplaceByWorkingCopy(Engine& engine, WorkingCopy& copy, int code, std::ostream& err);
 
 // The sections, the first in the file first.
 std::vector<const Section*> SectionsInFileOrder(const Engine& engine);

@@ -1,5 +1,8 @@
 // lexidor-dict insert FILE WORD... [--subtree]
 
+#include <algorithm>
+
+#include "dict/format.h"
 #include "dict/insert.h"
 #include "dict/lookup.h"
 #include "tools/command_dictionary.h"
@@ -29,13 +32,20 @@ int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   }
   if (operands.size() < 2) return kExitUsage;
 
+  // Every word goes into a copy in memory; the file is replaced once, whole.
   Engine engine;
-  if (!OpenForCommand(engine, operands[0], OpenMode::ReadWrite, err)) return kExitError;
+  WorkingCopy copy;
+  if (!OpenWorkingCopy(engine, copy, operands[0], err)) return kExitError;
   int code = kExitOk;
   for (size_t i = 1; i < operands.size(); ++i) {
     const std::string& word = operands[i];
+    if (std::string why = WhyNotADictionaryWord(word); !why.empty()) {
+      CommandError(err, word + ": " + why + "; not added");
+      code = word.empty() ? kExitError : std::max(code, kExitNo);
+      continue;
+    }
     bool added = InsertUserWord(engine, word, subtree);
-    if (engine.IoFailed) break;  // said when the dictionary is closed
+    if (engine.IoFailed) break;  // said when the copy is put in place
     if (added) {
       out << ShownText(word) << ": added\n";
     } else if (LookupWord(engine, word)) {
@@ -45,7 +55,7 @@ int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
                                       "last section of " + operands[0]);
     }
   }
-  return FlushForCommand(engine, code, err);
+  return ReplaceByWorkingCopy(engine, copy, code, err);
 }
 
 }  // namespace lexidor

@@ -1,5 +1,8 @@
 // lexidor-dict lookup FILE WORD...
 
+#include <algorithm>
+
+#include "dict/format.h"
 #include "dict/lookup.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
@@ -13,9 +16,18 @@ int LookupCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   if (!OpenForCommand(engine, args[0], OpenMode::ReadOnly, err)) return kExitError;
   int code = kExitOk;
   for (size_t i = 1; i < args.size(); ++i) {
-    bool present = LookupWord(engine, args[i]);
-    out << ShownText(args[i]) << (present ? ": present\n" : ": absent\n");
-    if (!present) code = kExitNo;
+    const std::string& word = args[i];
+    // A word the dictionary cannot hold is absent, whatever lookup would
+    // make of its other characters.
+    std::string why = WhyNotADictionaryWord(word);
+    if (!why.empty()) CommandError(err, word + ": " + why);
+    bool present = why.empty() && LookupWord(engine, word);
+    out << ShownText(word) << (present ? ": present\n" : ": absent\n");
+    if (word.empty()) {
+      code = kExitError;
+    } else if (!present) {
+      code = std::max(code, kExitNo);
+    }
   }
   return CloseForCommand(engine, code, err);
 }

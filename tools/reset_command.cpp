@@ -8,12 +8,14 @@ namespace lexidor {
 
 int ResetCommand(const CommandArgs& args, std::ostream&, std::ostream& err) {
   if (args.size() != 1) return kExitUsage;
+  // The reset cuts the copy in memory; the file is replaced once, whole.
   Engine engine;
-  if (!OpenForCommand(engine, args[0], OpenMode::ReadWrite, err)) return kExitError;
+  WorkingCopy copy;
+  if (!OpenWorkingCopy(engine, copy, args[0], err)) return kExitError;
   RemoveUserWords(engine);
   if (!engine.FileIsOpen && !engine.IoFailed)
     return CommandError(err, args[0] + ": cannot be opened again after the reset");
-  return FlushForCommand(engine, kExitOk, err);
+  return ReplaceByWorkingCopy(engine, copy, kExitOk, err);
 }
 
 }  // namespace lexidor

@@ -53,6 +53,34 @@ TEST(InsertCommand, SubtreeIsSafeForWordsInAnyOrder) {
   EXPECT_EQ(RunTool({"words", d.path}).out, "MANGO\nZEBU\nZEBRA\nAP\nAPE\nAPPLE\nAPPLES\n");
 }
 
+// As a kill of an older insert left it: the nodes were written, the user
+// section's header (written last) still counts the nodes before.
+TEST(ChangingCommands, RefuseADamagedDictionaryAndLeaveIt) {
+  Built d;
+  ASSERT_EQ(RunTool({"insert", d.path, "bat", "owl"}).code, kExitOk);
+  std::vector<uint8_t> bytes = ReadBytes(d.path);
+  // The user section follows the main section of 6 nodes: its UsedCount
+  // lies 69 bytes into its header.
+  const size_t used_count = 86 + 6 * 3 + 69;
+  ASSERT_EQ(bytes[used_count], 7);
+  ASSERT_EQ(RunTool({"insert", d.path, "emu", "yak"}).code, kExitOk);
+  bytes = ReadBytes(d.path);
+  bytes[used_count] = 7;
+  WriteBytes(d.path, bytes);
+  ASSERT_EQ(RunTool({"check", d.path}).code, kExitNo);
+  for (const CommandArgs& args :
+       {CommandArgs{"insert", d.path, "ant"}, CommandArgs{"reset", d.path}}) {
+    CommandRun run = RunTool(args);
+    EXPECT_EQ(run.code, kExitError) << args[0];
+    EXPECT_EQ(run.err.rfind("lexidor-dict: " + d.path + ": the dictionary is damaged (section 2", 0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("); it was left as it is\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_EQ(ReadBytes(d.path), bytes) << args[0];
+  }
+}
+
 TEST(ResetCommand, RemovesTheUserWords) {
   Built d;
   std::vector<uint8_t> built = ReadBytes(d.path);
@@ -61,20 +89,6 @@ TEST(ResetCommand, RemovesTheUserWords) {
   EXPECT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(RunTool({"words", d.path}).out, "");
   EXPECT_EQ(ReadBytes(d.path), built);
-}
-
-TEST(BuildCommand, UserWordsGoBehindTheMainSectionsAsASaveAddsThem) {
-  Built d;
-  WriteText(d.dir / "user", "owl\ncat\n\nbat\nzoo\r\n");
-  CommandRun run =
-      RunTool({"build", d.dir / "E", "--main", d.dir / "main", "--user", d.dir / "user"});
-  EXPECT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_NE(run.out.find("E: 3 user words added, 2 lines present already or empty\n"),
-            std::string::npos)
-      << run.out;
-  ASSERT_EQ(RunTool({"insert", "--subtree", d.path, "owl", "cat", "", "bat", "zoo"}).code,
-            kExitOk);
-  EXPECT_EQ(ReadBytes(d.dir / "E"), ReadBytes(d.path));
 }
 
 // Runs the built program through the shell with stderr caught; returns the
@@ -90,6 +104,29 @@ int RunProgram(const std::string& shell_command, std::string* err_text,
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+TEST(BuildCommand, UserWordsMakeTheBytesASaveOfThemMakes) {
+  Built d;
+  // In any order, repeated, in either case: sorted as the Word List is.
+  WriteText(d.dir / "user", "owl\ncat\n\nzoo\nbat\nOWL\nyak\r\nemu\nant\n");
+  CommandRun run =
+      RunTool({"build", d.dir / "E", "--main", d.dir / "main", "--user", d.dir / "user"});
+  EXPECT_EQ(run.code, kExitOk) << run.err;
+  EXPECT_NE(run.out.find("E: 6 user words added, 2 present already or repeated, 1 empty "
+                         "lines, 0 refused\n"),
+            std::string::npos)
+      << run.out;
+  ASSERT_EQ(RunTool({"save", d.path, d.dir / "user"}).code, kExitOk);
+  EXPECT_EQ(ReadBytes(d.dir / "E"), ReadBytes(d.path));
+  // From a pipe as from a file.
+  int code = RunProgram(std::string(LEXIDOR_BINARY_DIR) + "/lexidor-dict build " + d.dir / "F" +
+                            " --main " + d.dir / "main" + " --user <(cat " + d.dir / "user" +
+                            ")",
+                        &run.err, d.dir);
+  EXPECT_EQ(code, kExitOk) << run.err;
+  EXPECT_EQ(ReadBytes(d.dir / "F"), ReadBytes(d.path));
+}
+
+
 TEST(InsertCommand, AWriteErrorEndsWithExitTwo) {
   Built d;
   std::vector<uint8_t> built = ReadBytes(d.path);
@@ -102,7 +139,10 @@ TEST(InsertCommand, AWriteErrorEndsWithExitTwo) {
                             d.path + " BAT OWL",
                         &err, d.dir);
   EXPECT_EQ(code, kExitError);
-  EXPECT_EQ(err, "lexidor-dict: " + d.path + ": write: File too large\n");
+  EXPECT_EQ(err, "lexidor-dict: " + d.path + ": write the new file in " + d.dir.path() +
+                     ": File too large\n");
+  EXPECT_EQ(ReadBytes(d.path), built);
+  EXPECT_EQ(d.dir.Names(), (std::vector<std::string>{"D", "main", "stderr"}));
 }
 
 }  // namespace
