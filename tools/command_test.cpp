@@ -66,8 +66,10 @@ TEST(LexidorDict, FileNamesAreShownWithTheirControlsEscaped) {
   EXPECT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(run.out.substr(0, shown.size() + 2), shown + ": ");
 
-  run = RunTool({"insert", dir / name, "DOG\x1b[H"});
-  EXPECT_EQ(run.out, "DOG\\x1B[H: added\n");
+  run = RunTool({"insert", dir / name, "DOG\x1b[H", "EMU"});
+  EXPECT_EQ(run.out, "EMU: added\n");
+  EXPECT_EQ(run.err,
+            "lexidor-dict: DOG\\x1B[H: \\x1B is not a letter of the dictionary; not added\n");
 
   // A damaged file: cut inside the header of the user section.
   std::vector<uint8_t> image = ReadBytes(dir / name);
