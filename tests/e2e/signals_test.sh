@@ -9,10 +9,12 @@ DICT="$BUILD_DIR/lexidor-dict"
 work="$E2E_DIR/work"
 mkdir -p "$work"
 
-# A dictionary with enough user words that a Save takes a while.
+# A dictionary with enough user words that a Save takes long enough to be
+# caught in the middle: its countdown shows on the screen before the signal
+# is sent.
 printf 'apple\nbanana\ncherry\n' > "$E2E_DIR/main-words"
 "$DICT" build "$E2E_DIR/before" --main "$E2E_DIR/main-words" > /dev/null
-awk 'BEGIN { srand(3); for (i = 0; i < 3000; i++) { w = "";
+awk 'BEGIN { srand(3); for (i = 0; i < 100000; i++) { w = "";
        n = 3 + int(rand() * 8); for (j = 0; j < n; j++) w = w sprintf("%c", 65 + int(rand() * 26));
        print w } }' > "$E2E_DIR/user-words"
 "$DICT" save "$E2E_DIR/before" "$E2E_DIR/user-words" > /dev/null
@@ -24,7 +26,7 @@ cp "$E2E_DIR/before" "$E2E_DIR/saved"
 press() { send_keys "$@"; wait_input_read; }
 
 RANDOM=11
-old=0 new=0 signalled=0
+old=0 new=0
 for round in 1 2 3 4 5 6 7 8; do
   signal=TERM
   [ $((round % 2)) = 0 ] && signal=HUP
@@ -32,21 +34,20 @@ for round in 1 2 3 4 5 6 7 8; do
   start_pane 80 25 "cd '$work' && '$LEXIDOR'"
   wait_for "[H]elp"
   press A; press owl Enter
-  # Rounds 1 to 4 end in the middle of the session, 5 to 8 during the Save
-  # or after it.
+  # Rounds 1 to 4 end in the middle of the session, 5 to 8 in the middle of
+  # the Save, once its countdown shows.
   if [ "$round" -gt 4 ]; then
     send_keys S Y
-    sleep "0.$(printf '%03d' $((RANDOM % 1000)))"
+    wait_for "Words to save"
   else
     sleep "0.$(printf '%03d' $((RANDOM % 400)))"
   fi
   shell=$(pane_format '#{pane_pid}')
-  # After a quick Save the program may have ended on its own before the
-  # signal is sent.
-  if pid=$(pgrep -P "$shell" -x lexidor) && kill -"$signal" "$pid" 2>/dev/null; then
-    signalled=$((signalled + 1))
-  fi
-  wait_for "exit status"
+  pid=$(pgrep -P "$shell" -x lexidor) || fail "round $round: lexidor ended before SIG$signal"
+  kill -"$signal" "$pid"
+  # The run ends by the signal, not on its own: a Save that finished before
+  # the signal arrived would prove nothing about a signal during a Save.
+  wait_for "exit status $((128 + $(kill -l "$signal")))"
   expect_terminal_given_back
   if cmp -s "$work/TAVIN.DIC" "$E2E_DIR/before"; then
     old=$((old + 1))
@@ -57,7 +58,7 @@ for round in 1 2 3 4 5 6 7 8; do
   fi
   "$DICT" check "$work/TAVIN.DIC" > /dev/null || fail "round $round: the check finds faults"
 done
-echo "signals: 8 rounds, $signalled signalled, the old file $old times, the saved file $new times"
+echo "signals: 8 rounds, 4 of them during a Save; the old file $old times, the saved file $new times"
 
 # Any other signal whose default ends the process ends the run the same
 # way; SIGPIPE and SIGXFSZ are ignored, and the run goes on.
