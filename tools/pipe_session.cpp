@@ -1,6 +1,7 @@
 #include "tools/pipe_session.h"
 
 #include "app/safe_save.h"
+#include "dict/format.h"
 #include "dict/lookup.h"
 #include "dict/suggest.h"
 #include "lists/word_list.h"
@@ -96,19 +97,15 @@ void CheckText(PipeSession& s, std::string_view line, std::ostream& out) {
 }
 
 // "*WORD" and "&WORD": the dictionary stores no case, so both add the same.
-// A word the Word List could not hold whole (a character outside its
-// letters, more than 20 characters, fewer than 2) is accepted for the run
-// only; the pipe's answers have no place for saying so, standard error has.
+// A word the dictionary cannot hold (a character outside its 32 symbols,
+// more than 30) is accepted for the run only; the pipe's answers have no
+// place for saying so, standard error has.
 void AddUserWord(PipeSession& s, std::string_view word, std::ostream& err) {
   std::string key = AcceptKey(Trimmed(word));
   if (key.empty()) return;
   s.Accepted.insert(key);
-  bool storable = key.size() >= 2 && key.size() <= kMaxWordLength &&
-                  key.find_first_not_of(WordChars) == std::string::npos;
-  if (!storable) {
-    CommandError(err, "'" + std::string(Trimmed(word)) +
-                          "' is accepted for this run only: a user word is 2 to 20 of the "
-                          "letters A to Z, apostrophes and hyphens");
+  if (std::string why = WhyNotADictionaryWord(key); !why.empty()) {
+    CommandError(err, std::string(Trimmed(word)) + ": " + why + "; accepted for this run only");
     return;
   }
   if (!LookupWord(s.Dictionary, key)) s.Added.push_back(key);
@@ -122,7 +119,8 @@ void SaveAdded(PipeSession& s, std::ostream& err) {
   if (!OpenForCommand(engine, s.Path, OpenMode::ReadWrite, err)) return;
   WordList list;
   LoadUserWords(list, engine);
-  for (const std::string& word : s.Added) AddWord(list, word);
+  // Each whole, as the dictionary stores it: AddWord would drop . / _ *.
+  for (const std::string& word : s.Added) MoveEntryInto(list, NewEntry(word, kMaxEngineWord));
   std::string why;
   if (!SafeSave(engine, list, {}, &why)) {
     CloseForCommand(engine, kExitError, err);

@@ -125,13 +125,26 @@ TEST(PipeSession, TheSaveKeepsTheUserWordsWhole) {
   EXPECT_EQ(UserWords(p.dictionary), longer + "\nE.G.\nOWL\nZORBLY\n");
 }
 
-TEST(PipeSession, AWordTheUserWordsCannotHoldIsAcceptedForTheRunOnly) {
+TEST(PipeSession, AWordTheDictionaryCannotHoldIsAcceptedForTheRunOnly) {
   Pipe p;
   std::string before = Bytes(p.dictionary);
   std::string err;
-  EXPECT_EQ(p.Send("*na\xC3\xAFvet\n*abcdefghijklmnopqrstu\nna\xC3\xAFvet\n#\n", &err), "*\n\n");
-  EXPECT_NE(err.find("for this run only"), std::string::npos) << err;
+  std::string longer(31, 'q');
+  EXPECT_EQ(p.Send("*na\xC3\xAFvet\n*" + longer + "\nna\xC3\xAFvet " + longer + "\n#\n", &err),
+            "*\n*\n\n");
+  EXPECT_NE(err.find("na\xC3\xAFvet: \xC3\xAF is not a letter of the dictionary"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find(longer + ": longer than"), std::string::npos) << err;
   EXPECT_EQ(Bytes(p.dictionary), before);
+}
+
+TEST(PipeSession, AddedWordsAreStoredWhole) {
+  Pipe p;
+  std::string thirty(30, 'z');
+  p.Send("*e.g.\n*" + thirty + "\n*o\xE2\x80\x99" "clock\n#\n");
+  std::string upper(30, 'Z');
+  EXPECT_EQ(UserWords(p.dictionary), "E.G.\nO'CLOCK\nOWL\n" + upper + "\n");
 }
 
 TEST(PipeSession, AFailedSaveSaysWhyAndKeepsTheWordsForTheNext) {
