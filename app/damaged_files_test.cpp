@@ -43,7 +43,7 @@ Layout LayoutOf(const std::vector<uint8_t>& image) {
 
 // One damaged file through everything the program does with a dictionary.
 struct Tried {
-  int files = 0, refused = 0, saved = 0, named = 0;
+  int files = 0, opened = 0, sound_opened = 0, refused = 0, saved = 0, named = 0;
 };
 
 void TryDamaged(const std::vector<uint8_t>& image, const std::string& what, bool sound_cut,
@@ -58,6 +58,8 @@ void TryDamaged(const std::vector<uint8_t>& image, const std::string& what, bool
   InitEngine(engine);
   ReleaseNodeCache(engine);
   if (!OpenDictionary(engine, "D")) return;  // no complete header
+  ++tried.opened;
+  tried.sound_opened += sound_cut;
 
   std::vector<Fault> faults = CheckDictionary(engine);
   if (!sound_cut) {
@@ -175,9 +177,17 @@ TEST(DamagedFiles, EndInBoundedWorkAndNeverLeaveNewDamage) {
                  section + " UsedCount over Capacity by " + std::to_string(over), false, tried);
     }
   }
-  printf("damaged files: %d tried, %d refused by the Save, %d saved sound; the check named "
-         "faults in %d\n",
-         tried.files, tried.refused, tried.saved, tried.named);
+  printf("damaged files: %d tried, %d opened, %d refused by the Save, %d saved sound; the "
+         "check named faults in %d\n",
+         tried.files, tried.opened, tried.refused, tried.saved, tried.named);
+  // The sweep is worth what it reaches: nearly every damaged file gets past
+  // the open and through the walks, and both ends of the Save, a refusal
+  // and a sound new file, are met. The check names the damage of every file
+  // but the cuts that may leave a sound one.
+  EXPECT_GT(tried.opened, tried.files * 9 / 10);
+  EXPECT_GT(tried.refused, 0);
+  EXPECT_GT(tried.saved, 0);
+  EXPECT_GE(tried.named, tried.opened - tried.sound_opened);
 }
 
 // What the program reads of a file: opening it, loading its user words,
