@@ -194,6 +194,11 @@ bool Loop::Carry(KeyCommand command) {
 // start-up is replaced only when the user says so.
 bool Loop::Save() {
   Console& console = app.Display;
+  // Said before any work, so that nothing seems to be under way.
+  if (std::string why = WhySaveIsOff(app.Dictionary); !why.empty()) {
+    ShowMessageBox(console, why);
+    return false;
+  }
   // Another run or program saved the dictionary meanwhile: replacing it
   // would silently throw its words away.
   if (DictionaryChangedOnDisk(app.Dictionary) &&
@@ -215,6 +220,16 @@ bool Loop::Save() {
 }
 
 }  // namespace
+
+std::string WhySaveIsOff(const Engine& dictionary) {
+  if (dictionary.FileDamaged)
+    return "The dictionary is damaged (lexidor-dict check names the fault): Save is off. "
+           "W still writes a list to a file.";
+  if (dictionary.ReadOnly)
+    return "The dictionary " + dictionary.OpenPath +
+           " is read-only: Save is off and writes nothing. W still writes a list to a file.";
+  return "";
+}
 
 std::string SaveCountdownText(size_t remaining) {
   std::string text = "Words to save: " + std::to_string(remaining) + "    ";

@@ -159,17 +159,21 @@ TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
                                                    .error = error,
                                                    .targets = kFaultEverything});
         keys(run);
-        EXPECT_EQ(run.Run(nullptr, faulty), 0) << what;
+        int code = run.Run(nullptr, faulty);
         tally.faults += faulty.counts().failed;
         ExpectOldOrNew(run.dir.path(), run.original, saved, tally, what);
         EXPECT_EQ(run.dir.Names(), std::vector<std::string>{"TAVIN.DIC"}) << what;
         if (run.Dictionary() != run.original) continue;
-        // A fault at the first header read fails the open; any later one
-        // is shown, by the Save that refuses to drop words it could not
-        // read or by the Save that failed. A fault in the Save itself
-        // leaves the lists as they were.
+        // A fault at the first header read fails the open, said on the
+        // start-up line and by exit status 1; any later one is shown, by
+        // the Save that refuses to drop words it could not read or by the
+        // Save that failed. A fault in the Save itself leaves the lists as
+        // they were.
         bool not_found = !run.terminal.Lines().empty() &&
-                         run.terminal.Lines().back() == "I cannot find the dictionary!";
+                         run.terminal.Lines().back().starts_with(
+                             "lexidor: the dictionary cannot be opened: ") &&
+                         run.terminal.Lines().back().ends_with(strerror(error));
+        EXPECT_EQ(code, not_found ? 1 : 0) << what;
         // (The message is wrapped at blanks: the error's first word is on
         // one row.)
         std::string error_text = strerror(error);

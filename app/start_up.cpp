@@ -12,20 +12,42 @@
 #include "screen/colour_scheme.h"
 #include "screen/list_panel.h"
 #include "screen/main_screen.h"
+#include "screen/prompt_box.h"
 
 namespace lexidor {
 
 namespace {
 
+constexpr char kNotFound[] = "I cannot find the dictionary!";
+
 // Opens the dictionary named, or else the one that the search finds, by
-// its full path; false when there is none or it will not open for reading
-// and writing.
-bool OpenFoundDictionary(App& app, const char* path_variable, const char* dictionary) {
+// its full path: for reading and writing, or for reading only where the
+// user may not write it (Save is then off). Empty when it is open; else
+// the line that says why not: kNotFound when there is none, else one that
+// names the path and the reason.
+std::string OpenFoundDictionary(App& app, FileSystem& files, const char* path_variable,
+                                const char* dictionary) {
   std::string found = dictionary ? dictionary : FindDictionary(path_variable);
   std::string full;
   std::string err;
-  return !found.empty() && FullPathName(found, &full, &err) &&
-         OpenDictionary(app.Dictionary, full);
+  if (found.empty()) return kNotFound;
+  if (!FullPathName(found, &full, &err)) {
+    if (!NameExists(found)) return kNotFound;
+    return "lexidor: the dictionary cannot be opened: " + err;
+  }
+  const std::string cannot = "lexidor: the dictionary cannot be opened: " + full + ": ";
+  if (!IsRegularFile(full)) return cannot + "not a regular file";
+  if (OpenDictionary(app.Dictionary, full)) return "";
+  // Where the user may read but not write it, it is there to browse.
+  std::string write_err;
+  bool writable = files.Open(full, OpenMode::ReadWrite, &write_err) != nullptr;
+  if (!writable && !app.Dictionary.IoFailed &&
+      OpenDictionary(app.Dictionary, full, OpenMode::ReadOnly))
+    return "";
+  if (app.Dictionary.IoFailed) return cannot + app.Dictionary.IoError;
+  if (writable || files.Open(full, OpenMode::ReadOnly, &err))
+    return cannot + "not a dictionary: it does not hold one whole section header";
+  return "lexidor: the dictionary cannot be opened: " + write_err;
 }
 
 void WriteLine(Console& console, std::string_view text) {
@@ -66,12 +88,13 @@ int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_va
   ClearList(app.Words);
   ClearList(app.Holding);
 
-  if (!OpenFoundDictionary(app, path_variable, dictionary)) {
-    WriteLine(console, "I cannot find the dictionary!");
+  if (std::string why = OpenFoundDictionary(app, files, path_variable, dictionary);
+      !why.empty()) {
+    WriteLine(console, why);
     ShowCursor(console);
     console.TextAttribute = saved_attribute;
     EndConsole(console);
-    return 0;
+    return 1;
   }
   LoadUserWords(app.Words, app.Dictionary);
 
@@ -91,6 +114,8 @@ int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_va
   DrawMainScreen(console);
   DrawWordListPanel(console, app.Words);
   DrawHoldingListPanel(console, app.Holding);
+  // Told before any work: the Save would refuse it at the end.
+  if (app.Dictionary.FileDamaged) ShowMessageBox(console, WhySaveIsOff(app.Dictionary));
   CommandLoop(app);
 
   ShutDown(app, saved_attribute);

@@ -1,6 +1,8 @@
 #include "app/start_up.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,12 +20,12 @@ namespace fs = std::filesystem;
 
 using Lines = std::vector<std::string>;
 
-TEST(StartUp, WithoutADictionarySaysSoAndEndsWithZero) {
+TEST(StartUp, WithoutADictionarySaysSoAndEndsWithOne) {
   TestRun run;
   fs::remove(run.dir / "TAVIN.DIC");
   fs::create_directories(run.dir / "sub/TAVIN.DIC");  // a directory: passed over
   std::string path = run.dir / "sub";
-  EXPECT_EQ(run.Run(path.c_str()), 0);
+  EXPECT_EQ(run.Run(path.c_str()), 1);
   EXPECT_EQ(run.terminal.Lines(),
             (Lines{"Loading words from dictionary...", "I cannot find the dictionary!"}));
   EXPECT_EQ(run.terminal.BeginCount(), 0);
@@ -60,18 +62,53 @@ TEST(StartUp, ADictionaryNamedIsOpenedInsteadOfTheSearch) {
   EXPECT_EQ(run.app.Dictionary.OpenPath, full);
 }
 
-TEST(StartUp, ADictionaryNamedThatWillNotOpenFailsAsTheSearchDoes) {
-  for (const char* named : {"missing.dic", "store", ""}) {
+TEST(StartUp, ADictionaryNamedThatWillNotOpenSaysWhy) {
+  struct {
+    const char* named;
+    std::string line;  // after the dictionary's full path, or the whole line
+  } cases[] = {
+      {"missing.dic", "I cannot find the dictionary!"},
+      {"", "I cannot find the dictionary!"},
+      {"store", ": not a regular file"},
+      {"short.dic", ": not a dictionary: it does not hold one whole section header"},
+  };
+  for (const auto& c : cases) {
     TestRun run;  // a TAVIN.DIC here and along PATH, which must not be taken
     fs::create_directories(run.dir / "store");
     WriteBytes(run.dir / "store/TAVIN.DIC", run.original);
+    WriteBytes(run.dir / "short.dic", {1, 2, 3});
     std::string path = run.dir / "store";
-    EXPECT_EQ(run.Run(path.c_str(), RealFileSystem(), named), 0) << named;
-    EXPECT_EQ(run.terminal.Lines(),
-              (Lines{"Loading words from dictionary...", "I cannot find the dictionary!"}))
-        << named;
-    EXPECT_EQ(run.terminal.BeginCount(), 0) << named;
+    EXPECT_EQ(run.Run(path.c_str(), RealFileSystem(), c.named), 1) << c.named;
+    std::string full;
+    std::string err;
+    std::string line = c.line[0] == ':' && FullPathName(run.dir / c.named, &full, &err)
+                           ? "lexidor: the dictionary cannot be opened: " + full + c.line
+                           : c.line;
+    EXPECT_EQ(run.terminal.Lines(), (Lines{"Loading words from dictionary...", line}))
+        << c.named;
+    EXPECT_EQ(run.terminal.BeginCount(), 0) << c.named;
   }
+}
+
+TEST(StartUp, ADamagedDictionarySaysAtOnceThatSaveIsOff) {
+  TestRun run;
+  // Cut inside the user section's node array: its header claims more.
+  // The user section's UsedCount made larger than its Capacity.
+  std::vector<uint8_t> damaged = run.original;
+  const std::string text = "Dictionary Version 2.0";
+  auto user = std::search(damaged.begin() + 1, damaged.end(), text.begin(), text.end());
+  ASSERT_NE(user, damaged.end());
+  *(user + 69 + 3) = 0x70;
+  WriteBytes(run.dir / "TAVIN.DIC", damaged);
+  run.terminal.PushText("k");       // closes the box at start-up
+  run.terminal.PushText("SYk");     // Save: the same box, nothing written
+  run.terminal.PushText("Wout.txt\rQ");  // W still works
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_TRUE(run.ShownAnywhere("The dictionary is damaged"));
+  EXPECT_TRUE(run.ShownAnywhere("Save"));  // the box wraps at blanks
+  EXPECT_TRUE(run.ShownAnywhere("off. W still writes a list to a file."));
+  EXPECT_EQ(run.Dictionary(), damaged);
+  EXPECT_TRUE(fs::exists(run.dir / "out.txt"));
 }
 
 TEST(StartUp, ADictionaryWithoutUserWordsGivesAnEmptyWordList) {
@@ -103,34 +140,61 @@ TEST(StartUp, ATerminalThatCannotBeTakenOverEndsWithOne) {
   EXPECT_EQ(run.Dictionary(), run.original);
 }
 
-TEST(StartUp, AReadOnlyDictionaryIsNotFoundAndTheSearchStops) {
+// Runs `body` on `run` in a child acting as user nobody, from "/", so that
+// going back after the run needs no access to the build directory; true
+// when the child says so.
+template <typename Body>
+bool AsNobody(TestRun& run, Body body) {
+  passwd* nobody = ::getpwnam("nobody");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir("/") != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+      ::_exit(2);
+    ::_exit(body(run) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(StartUp, AReadOnlyDictionaryOpensToBrowseAndTheSearchStops) {
   passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || nobody == nullptr)
     GTEST_SKIP() << "needs root to act as user nobody";
   TestRun run;
   fs::create_directories(run.dir / "other");
-  WriteBytes(run.dir / "other/TAVIN.DIC", run.original);
-  ::chmod(run.dir.path().c_str(), 0755);
+  WriteBytes(run.dir / "other/TAVIN.DIC", TestDictionary({"YAK"}));
+  ::chmod(run.dir.path().c_str(), 0777);  // nobody may make files here, W's among them
   ::chmod((run.dir / "TAVIN.DIC").c_str(), 0444);
   ::chown((run.dir / "other/TAVIN.DIC").c_str(), nobody->pw_uid, nobody->pw_gid);
-
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    // From "/", so that going back after the run needs no access to the
-    // build directory, which nobody may not be allowed to enter.
-    if (::chdir("/") != 0 || ::setgid(nobody->pw_gid) != 0 ||
-        ::setuid(nobody->pw_uid) != 0)
-      ::_exit(2);
+  run.terminal.PushText("AOWL\rSYk");    // Save: a box, nothing written
+  run.terminal.PushText("Wout.txt\rQY");
+  EXPECT_TRUE(AsNobody(run, [](TestRun& run) {
     std::string path = run.dir / "other";
-    int code = run.Run(path.c_str());
-    bool failed = run.terminal.Lines() == Lines{"Loading words from dictionary...",
-                                                "I cannot find the dictionary!"};
-    ::_exit(code == 0 && failed ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    // (The box wraps at blanks.)
+    return run.Run(path.c_str()) == 0 && TestRun::Texts(run.app.Words).size() == 4 &&
+           run.ShownAnywhere("is read-only:") && run.ShownAnywhere("writes nothing.");
+  }));
+  EXPECT_EQ(run.Dictionary(), run.original);
+  EXPECT_EQ(run.dir.Names(), (std::vector<std::string>{"TAVIN.DIC", "other", "out.txt"}));
+}
+
+TEST(StartUp, AnUnreadableDictionarySaysWhyAndEndsWithOne) {
+  passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr)
+    GTEST_SKIP() << "needs root to act as user nobody";
+  TestRun run;
+  ::chmod(run.dir.path().c_str(), 0755);
+  ::chmod((run.dir / "TAVIN.DIC").c_str(), 0);
+  std::string full;
+  std::string err;
+  ASSERT_TRUE(FullPathName(run.dir / "TAVIN.DIC", &full, &err));
+  EXPECT_TRUE(AsNobody(run, [&full](TestRun& run) {
+    return run.Run() == 1 &&
+           run.terminal.Lines() ==
+               Lines{"Loading words from dictionary...",
+                     "lexidor: the dictionary cannot be opened: " + full + ": Permission denied"};
+  }));
 }
 
 }  // namespace

@@ -58,7 +58,10 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   std::unique_ptr<File> file = engine.Files->Open(path, mode, &err);
   if (!file) return false;
   int64_t size = 0;
-  if (!file->Size(&size, &err)) return false;
+  if (!file->Size(&size, &err)) {
+    NoteIoError(engine, err);  // so that the caller can say why
+    return false;
+  }
 
   engine.DictionaryFile = std::move(file);
   engine.ReadOnly = mode == OpenMode::ReadOnly;

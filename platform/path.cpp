@@ -13,6 +13,11 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool NameExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool FullPathName(const std::string& path, std::string* full, std::string* err) {
   char* resolved = ::realpath(path.c_str(), nullptr);
   if (resolved == nullptr) {

@@ -11,6 +11,11 @@ namespace lexidor {
 // directories, devices, sockets, pipes and names that do not exist.
 bool IsRegularFile(const std::string& path);
 
+// True when something of that name is there, a symbolic link that leads
+// nowhere included; false when nothing is, or a directory on the way cannot
+// be searched.
+bool NameExists(const std::string& path);
+
 // The absolute path of an existing file with every symbolic link, "." and
 // ".." resolved; the case of every name is kept.
 bool FullPathName(const std::string& path, std::string* full, std::string* err);
