@@ -6,10 +6,10 @@
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lexidor_lib.sh"
 
-echo "# no dictionary: the failure line, exit status 0"
+echo "# no dictionary: the failure line, exit status 1"
 mkdir -p "$E2E_DIR/empty"
 start_pane 80 25 "cd '$E2E_DIR/empty' && PATH=/nonexistent '$LEXIDOR'"
-wait_for "exit status 0"
+wait_for "exit status 1"
 expect_line 1 '^Loading words from dictionary\.\.\.$'
 expect_line 2 '^I cannot find the dictionary!$'
 

@@ -97,7 +97,7 @@ wait_for "[H]elp"
 wait_row $MIDDLE '║ GECKO '
 press q; expect_exit 0
 start_pane 80 25 "cd '$big' && '$LEXIDOR' missing.dic"
-wait_for "exit status 0"
+wait_for "exit status 1"
 expect_line 2 '^I cannot find the dictionary!$'
 
 echo "# an unknown option: the usage line, status 2, the terminal untouched"
