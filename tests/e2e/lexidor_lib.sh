@@ -13,12 +13,15 @@ make_dictionary() {
 
 # start_lexidor DIR [WIDTH HEIGHT [VAR=value...]]: runs lexidor in
 # directory DIR in a fresh pane (80 x 25 unless given) and, when the pane
-# is big enough to show it, waits for the main screen.
+# is big enough to show it, waits for the main screen, whole.
 start_lexidor() {
   local dir=$1 width=${2:-80} height=${3:-25}
   shift $(($# < 3 ? $# : 3))
   start_pane "$width" "$height" "cd '$dir' && '$LEXIDOR'" "$@"
-  if [ "$width" -ge 80 ] && [ "$height" -ge 24 ]; then wait_for "[H]elp"; fi
+  if [ "$width" -ge 80 ] && [ "$height" -ge 24 ]; then
+    wait_for "[H]elp"
+    wait_settled
+  fi
 }
 
 # press KEY...: sends the keys and waits until the program has read them.

@@ -91,13 +91,55 @@ wait_input_read() {
   done
 }
 
+# The read system call's number, to tell a program that waits for a key.
+case $(uname -m) in
+  x86_64) E2E_READ_CALL=0 ;;
+  aarch64 | riscv64) E2E_READ_CALL=63 ;;
+  *) E2E_READ_CALL=3 ;;
+esac
+
+# waits_for_key: the program in the pane (the last of its chain of
+# processes, below the shells that wait for it) waits in a read of the
+# terminal, which it does only once it has drawn all it had to draw.
+waits_for_key() {
+  local pids parents pid call fd rest
+  pids=$(pane_format '#{pane_pid}')
+  while parents=$pids && pids=$(pgrep -d, -P "$parents"); do :; done
+  for pid in ${parents//,/ }; do
+    read -r call fd rest < "/proc/$pid/syscall" 2>/dev/null || return 1
+    [ "$call $fd" = "$E2E_READ_CALL 0x0" ] || return 1
+  done
+}
+
+# wait_settled: waits until the program in the pane has read every key sent
+# to it and waits for the next one, and tmux has taken in all it wrote (two
+# captures in a row alike while it waits). A frame reaches tmux in pieces:
+# a text that shows may stand in a screen not yet whole.
+wait_settled() {
+  local previous current seen=false deadline=$((SECONDS + E2E_TIMEOUT))
+  wait_input_read
+  for (( ; ; )); do
+    if waits_for_key; then
+      current=$(screen_text -e)
+      if $seen && [ "$current" = "$previous" ]; then return 0; fi
+      previous=$current seen=true
+    else
+      seen=false
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not settle to wait for a key"
+    sleep 0.05
+  done
+}
+
 # expect_same_as_repaint: the pane, colours included, shows exactly what a
 # repaint of the whole screen shows, that is the frames sent one after the
 # other left nothing wrong behind. The program repaints on a resize to two
 # columns more (its screen one column further right), and again on the way
 # back.
 expect_same_as_repaint() {
-  local before text width height deadline=$((SECONDS + E2E_TIMEOUT))
+  local before text width height deadline
+  wait_settled
+  deadline=$((SECONDS + E2E_TIMEOUT))
   before=$(screen_text -e)
   text=$(screen_text)
   width=$(pane_format '#{pane_width}')

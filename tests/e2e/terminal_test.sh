@@ -29,6 +29,7 @@ start_pane 80 25 "$DEMO"
 presses=0
 wait_for "Key demo"
 wait_for_format '#{alternate_on}' 1
+wait_settled
 expect_line 1 '^ ╔\[ Key codes \]═*╦═*╦═*╗$'
 expect_line 2 '^ ║ *║  Key demo *║ *║$'
 expect_line 5 '^ ║ *╠═*╣ *║$'
@@ -80,6 +81,7 @@ press C-s "19"
 press C-w "23"
 press x "120"
 press é "130"
+wait_settled
 # The last ten presses stay listed, newest last.
 expect_line 3 '^ ║ 27 '
 expect_line 12 '^ ║ 130 '
@@ -171,6 +173,7 @@ presses=0
 wait_for "Key demo"
 tmux_ resize-window -t e2e -x 100 -y 30
 wait_for "           ╔[ Key codes ]"
+wait_settled
 expect_line 3 '^           ╔\[ Key codes \]═*╦═*╦═*╗ *$'
 expect_line 27 '^           ╚═*╩═*╩═*╝ *$'
 send_keys q
@@ -180,6 +183,7 @@ expect_terminal_given_back
 echo "# NO_COLOR: no colours, inverse video and bold instead"
 start_pane 80 25 "$DEMO" NO_COLOR=1
 wait_for "Monochrome"
+wait_settled
 sgr=$(screen_text -e)
 grep -qE "${ESC}\[(3[0-8]|4[0-8]|9[0-7]|10[0-7])m" <<<"$sgr" && fail "colours shown with NO_COLOR"
 grep -qF "${ESC}[7mINVERSE" <<<"$sgr" || fail "dark text on light grey is not inverse"
@@ -211,6 +215,7 @@ echo "# the line-drawing set of xterm, which has no arrows: ASCII ones"
 start_pane 80 25 "$DEMO" LANG=C TERM=xterm
 wait_for "Key demo"
 wait_for "x ^/v </> > "
+wait_settled
 screen_text -e | grep -qF "${SO}x${SI}" || fail "the frame is not drawn in the line-drawing set"
 screen_text -e | grep -qF "${SO}-" && fail "an arrow sent in the line-drawing set"
 send_keys q
