@@ -1,5 +1,9 @@
 #include "app/status_line.h"
 
+#include <cwchar>
+
+#include "platform/cp437.h"
+
 namespace lexidor {
 
 namespace {
@@ -25,11 +29,28 @@ std::string ListPart(std::string_view name, const WordList& list, bool active) {
   return part;
 }
 
-// The path as the screen can show it, its right end kept: a byte that is
-// not printable ASCII shows as '?'.
+// The path as the screen can show it, its right end kept, one cell a
+// character: each character of the locale's encoding that code page 437
+// holds stands as itself (a name like /home/J\xc3\xb6rg shows its letter
+// under a UTF-8 locale), any other character, a control, and a byte that
+// begins no character show as '?'.
 std::string ShownPath(std::string_view path, size_t room) {
   std::string shown;
-  for (char c : path) shown += (c >= 32 && c < 127) ? c : '?';
+  std::mbstate_t state{};
+  for (size_t i = 0; i < path.size();) {
+    wchar_t ch = 0;
+    size_t length = std::mbrtowc(&ch, path.data() + i, path.size() - i, &state);
+    uint8_t code = '?';
+    if (length == 0 || length > path.size() - i) {  // a NUL, or no character
+      length = 1;
+      state = std::mbstate_t{};
+    } else if (ch < 32 || (ch >= 127 && ch < 160) ||
+               !UnicodeToCp437(static_cast<char32_t>(ch), &code)) {
+      code = '?';
+    }
+    shown += static_cast<char>(code);
+    i += length;
+  }
   if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
   return shown;
 }

@@ -3,7 +3,8 @@
 // cursor stands in the active list, and which dictionary is open, e.g.
 // " Word List 40,270 of 100,000, 3 marked | Holding List 0 | /home/ann/TAVIN.DIC".
 // It fits the frame's columns 2 to 79; the counts come first and whole,
-// the path is shortened from the left to what is left of the line.
+// the path is shortened from the left to what is left of the line. The
+// text is in code page 437, as the screen's cells are.
 #pragma once
 
 #include <cstddef>

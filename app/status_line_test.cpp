@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,48 @@ TEST(StatusLineText, ShortensThePathFromTheLeftToFitTheFrame) {
             counts + "/home/J??rg/TAVIN.DIC");
   EXPECT_EQ(StatusLineText(words, holding, ActiveList::WordList, ""),
             " Word List 1 of 1, 1 marked | Holding List 0");
+}
+
+// The locale's character type set for one test, as the terminal sets it
+// from the environment at start-up.
+class LocaleForTest {
+ public:
+  explicit LocaleForTest(const char* name) : saved_(std::setlocale(LC_CTYPE, nullptr)) {
+    set_ = std::setlocale(LC_CTYPE, name) != nullptr;
+  }
+  ~LocaleForTest() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+  bool Set() const { return set_; }
+
+ private:
+  std::string saved_;
+  bool set_ = false;
+};
+
+TEST(StatusLineText, ShowsTheLettersOfAUtf8PathThatTheScreenHolds) {
+  LocaleForTest utf8("C.UTF-8");
+  if (!utf8.Set()) GTEST_SKIP() << "no C.UTF-8 locale here";
+  WordList words, holding;
+  std::string counts = " Word List 0 | Holding List 0 | ";
+  struct Case {
+    const char* path;
+    const char* shown;  // in code page 437: 0x94 is o with diaeresis
+  } cases[] = {
+      {"/home/J\xc3\xb6rg/TAVIN.DIC", "/home/J\x94rg/TAVIN.DIC"},
+      {"/w/\xc5\x82/T.DIC", "/w/?/T.DIC"},           // a letter the screen lacks
+      {"/w/\xff\xc3x.DIC", "/w/??x.DIC"},            // bytes that begin no letter
+      {"/w/\x1b[31m\x7f\xc2\x9bT", "/w/?[31m??T"},  // controls: C0, DEL and C1
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StatusLineText(words, holding, ActiveList::WordList, c.path), counts + c.shown)
+        << c.path;
+  // Shortened by characters, not bytes: the line still fills the frame.
+  std::string path = "/srv/";
+  for (int i = 0; i < 60; ++i) path += "\xc3\xb6";
+  path += "/TAVIN.DIC";
+  std::string line = StatusLineText(words, holding, ActiveList::WordList, path);
+  EXPECT_EQ(line.size(), kStatusLineWidth);
+  EXPECT_TRUE(line.ends_with("\x94\x94/TAVIN.DIC")) << line;
+  EXPECT_EQ(line.substr(counts.size(), 4), "...\x94");
 }
 
 TEST(GroupedNumber, PutsACommaBetweenGroupsOfThree) {
