@@ -190,8 +190,8 @@ bool Loop::Carry(KeyCommand command) {
 
 // The Save flow; true when the dictionary now holds the Word List. On
 // failure the countdown is wiped, a box says what failed, and both lists
-// and the dictionary are as they were. A dictionary changed on disk since
-// start-up is replaced only when the user says so.
+// are as they were. A dictionary changed on disk since start-up, before
+// the Save or while it runs, is replaced only when the user says so.
 bool Loop::Save() {
   Console& console = app.Display;
   // Said before any work, so that nothing seems to be under way.
@@ -199,23 +199,28 @@ bool Loop::Save() {
     ShowMessageBox(console, why);
     return false;
   }
-  // Another run or program saved the dictionary meanwhile: replacing it
-  // would silently throw its words away.
-  if (DictionaryChangedOnDisk(app.Dictionary) &&
-      !Confirmed(console, "Dictionary changed on disk. Overwrite? "))
-    return false;
   SetBackground(console, console.Scheme.NormalBackground);
   std::string err;
-  bool saved = SafeSave(
+  ReplaceResult result = SafeSave(
       app.Dictionary, app.Words,
       [&](size_t remaining) {
         WriteCountdown(console, SaveCountdownText(remaining));
         PresentIfDue(console);
       },
-      &err);
-  if (saved) return true;
+      // Replacing it would silently throw another program's words away.
+      [&] { return Confirmed(console, "Dictionary changed on disk. Overwrite? "); }, &err);
+  switch (result) {
+    case ReplaceResult::Replaced: return true;
+    case ReplaceResult::Unsynced:
+      ShowMessageBox(console, "Saved, but " + err);
+      return true;
+    case ReplaceResult::Changed: break;  // the user said no
+    case ReplaceResult::Unchanged: ShowMessageBox(console, "Save failed: " + err); break;
+    case ReplaceResult::Damaged:
+      ShowMessageBox(console, "Save failed, and the dictionary is damaged: " + err);
+      break;
+  }
   WriteCountdown(console, std::string(kSaveCountdownWidth, ' '));
-  ShowMessageBox(console, "Save failed: " + err);
   return false;
 }
 

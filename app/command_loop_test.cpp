@@ -318,9 +318,10 @@ TEST(CommandLoop, SaveKeepsLinksAsTheyWere) {
 // The real disk, except that it cannot replace files.
 class NoReplace : public PosixFileSystem {
  public:
-  bool Replace(const std::string&, const std::vector<uint8_t>&, std::string* err) override {
+  ReplaceResult Replace(const ReplaceTarget&, const std::vector<uint8_t>&,
+                        std::string* err) override {
     *err = "No space left on device";
-    return false;
+    return ReplaceResult::Unchanged;
   }
 };
 

@@ -73,7 +73,7 @@ void TryDamaged(const std::vector<uint8_t>& image, const std::string& what, bool
   AddWord(list, "OWL");
   AddWord(list, "CATERPILLAR");
   std::string err;
-  bool saved = SafeSave(engine, list, nullptr, &err);
+  bool saved = Saved(SafeSave(engine, list, nullptr, nullptr, &err));
   // Every walk reads a node at most a few times over; a new section adds
   // its 500 slots.
   int64_t nodes = static_cast<int64_t>(image.size()) / 3 + 1000;

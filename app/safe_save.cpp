@@ -30,8 +30,6 @@ bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
   return true;
 }
 
-// The Save on a working copy: `image` becomes what the dictionary would
-// hold after it.
 // Why insertion left `word` out.
 void CountLeftOut(Engine& work, WordBatch& batch, const std::string& word,
                   SaveReport& report) {
@@ -47,6 +45,8 @@ void CountLeftOut(Engine& work, WordBatch& batch, const std::string& word,
   }
 }
 
+// The Save on a working copy: `image` becomes what the dictionary would
+// hold after it.
 bool SaveIntoImage(const std::string& path, const WordList& words,
                    const SaveCountdown& countdown, std::vector<uint8_t>* image,
                    std::string* err, SaveReport& report) {
@@ -99,22 +99,54 @@ bool SaveIntoImage(const std::string& path, const WordList& words,
 
 }  // namespace
 
+std::string SaveOutcomeText(ReplaceResult result, const std::string& err) {
+  switch (result) {
+    case ReplaceResult::Replaced: return "saved";
+    case ReplaceResult::Unsynced: return "saved, but " + err;
+    case ReplaceResult::Changed: return "not saved: " + err;
+    case ReplaceResult::Unchanged: return "not saved, the file is as it was: " + err;
+    case ReplaceResult::Damaged:
+      return "not saved, and the file could not be put back as it was: it is damaged: " + err;
+  }
+  return err;
+}
+
 bool DictionaryChangedOnDisk(Engine& engine) {
   if (!engine.IdentityKnown) return false;
   FileIdentity now;
   std::string err;
-  return !engine.Files->Identify(engine.OpenPath, &now, &err) || !(now == engine.OpenIdentity);
+  return !engine.Files->Identify(engine.OpenTarget.Path, &now, &err) ||
+         !(now == engine.OpenTarget.Identity);
 }
 
-bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
-              std::string* err, SaveReport* report) {
+namespace {
+
+constexpr char kChanged[] = "the dictionary changed while it was saved";
+
+// Asks whether to overwrite the changed file; on yes, the file there now
+// is the one to replace. False, with *result saying why, otherwise: Changed
+// on no, Unchanged when nothing but a regular file may be overwritten.
+bool AgreedToOverwrite(Engine& engine, const OverwriteQuestion& overwrite,
+                       ReplaceResult* result, std::string* err) {
+  *result = ReplaceResult::Changed;
+  *err = kChanged;
+  if (!overwrite || !overwrite()) return false;
+  *result = ReplaceResult::Unchanged;
+  return engine.Files->Identify(engine.OpenTarget.Path, &engine.OpenTarget.Identity, err);
+}
+
+}  // namespace
+
+ReplaceResult SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
+                       const OverwriteQuestion& overwrite, std::string* err,
+                       SaveReport* report) {
   if (!engine.FileIsOpen || !engine.DictionaryFile) {
     *err = "no dictionary is open";
-    return false;
+    return ReplaceResult::Unchanged;
   }
   if (engine.FileDamaged) {
     *err = kDamaged;
-    return false;
+    return ReplaceResult::Unchanged;
   }
   // A read that failed since the dictionary was opened may have kept user
   // words out of the Word List; saving it would drop them.
@@ -122,23 +154,38 @@ bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countd
     *err = engine.IoError +
            "; the dictionary could not be read whole, so the Word List may lack words: "
            "it was left as it is";
-    return false;
+    return ReplaceResult::Unchanged;
   }
+  if (!engine.IdentityKnown) {
+    *err = "the dictionary's file could not be told apart from others, so it is not replaced";
+    return ReplaceResult::Unchanged;
+  }
+  // Another run or program saved the dictionary meanwhile: replacing it
+  // would silently throw its words away.
+  ReplaceResult result = ReplaceResult::Unchanged;
+  if (DictionaryChangedOnDisk(engine) && !AgreedToOverwrite(engine, overwrite, &result, err))
+    return result;
   std::vector<uint8_t> image;
-  if (!ReadImage(engine, &image, err)) return false;
+  if (!ReadImage(engine, &image, err)) return ReplaceResult::Unchanged;
 
   DeferTermination(true);
   SaveReport counted;
-  bool saved = SaveIntoImage(engine.OpenPath, words, countdown, &image, err, counted);
-  if (saved && TerminationPending()) {
+  bool built = SaveIntoImage(engine.OpenPath, words, countdown, &image, err, counted);
+  if (built && TerminationPending()) {
     *err = "the Save was interrupted";
-    saved = false;
+    built = false;
   }
-  if (saved) saved = engine.Files->Replace(engine.OpenPath, image, err);
-  if (saved && report) *report = counted;
+  // The file is looked at once more right before it is replaced: a change
+  // made while the image was built must not be lost either.
+  while (built) {
+    result = engine.Files->Replace(engine.OpenTarget, image, err);
+    if (result != ReplaceResult::Changed) break;
+    if (!AgreedToOverwrite(engine, overwrite, &result, err)) break;
+  }
+  if (Saved(result) && report) *report = counted;
   DeferTermination(false);
   EndByPendingSignal();
-  return saved;
+  return result;
 }
 
 }  // namespace lexidor

@@ -21,20 +21,28 @@ namespace lexidor {
 // current one included: the total first, 1 last.
 using SaveCountdown = std::function<void(size_t remaining)>;
 
+// Asked when the file at the dictionary's path is no longer the one that
+// was opened (another program saved it, or changed it in place): true to
+// overwrite it all the same.
+using OverwriteQuestion = std::function<bool()>;
+
 // Cuts the user sections behind the last main section off a copy of the
 // open dictionary, inserts every word of `words` from first to last (with
 // SubtreeRenumber), writes the headers back and puts the result in place
 // of the dictionary through the engine's file system. The engine itself is
-// left open and unchanged: on failure the dictionary is byte for byte as it
-// was and *err says why. A damaged dictionary, and one that the engine
+// left open and unchanged. A damaged dictionary, and one that the engine
 // failed to read since it was opened (the Word List may then lack words),
-// is refused. A termination signal that arrives meanwhile
-// abandons the Save, then ends the run. `countdown` may be empty.
-// Whether the file at the dictionary's path is no longer the one that was
-// opened: another file in its place, or other bytes (size or modification
-// time). False where that cannot be told.
-bool DictionaryChangedOnDisk(Engine& engine);
-
+// is refused. A termination signal that arrives meanwhile abandons the
+// Save, then ends the run. `countdown` may be empty.
+//
+// Whether the dictionary was changed on disk is looked at before the Save
+// begins and again right before its file is replaced; each time it was,
+// `overwrite` is asked (no question refuses), and a yes makes the file on
+// disk then the one to replace. A refusal is Changed, with *err
+// "the dictionary changed while it was saved".
+//
+// The result says what the file holds (platform/file.h); *err says what
+// failed, or for Unsynced what could not be synced.
 // What a Save did with the entries of the Word List: each is stored as a
 // user word or left out for one of the reasons that insertion has.
 struct SaveReport {
@@ -45,7 +53,19 @@ struct SaveReport {
   size_t NoRoom = 0;       // no user section could take it
 };
 
-bool SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
-              std::string* err, SaveReport* report = nullptr);
+// `report`, when given, is filled in when the Save is in place.
+ReplaceResult SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
+                       const OverwriteQuestion& overwrite, std::string* err,
+                       SaveReport* report = nullptr);
+
+// What a Save that ended with `result` (other than Replaced) left, for a
+// message: "not saved, the file is as it was: ERR", "saved, but ERR", and
+// so on.
+std::string SaveOutcomeText(ReplaceResult result, const std::string& err);
+
+// Whether the file at the dictionary's path is no longer the one that was
+// opened: another file in its place, or other bytes (size or modification
+// time). False where that cannot be told.
+bool DictionaryChangedOnDisk(Engine& engine);
 
 }  // namespace lexidor

@@ -53,7 +53,7 @@ TEST(SafeSave, LeavesTheBytesTheEngineLeavesOnACopy) {
     DiskDictionary d(SmallDictionary());
     WordList list = ListOf(words);
     std::string err;
-    ASSERT_TRUE(SafeSave(d.engine, list, nullptr, &err)) << err;
+    ASSERT_TRUE(Saved(SafeSave(d.engine, list, nullptr, nullptr, &err))) << err;
     EXPECT_EQ(ReadBytes(d.path), SavedByTheEngine(d.original, list)) << words.size();
     EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
     // The engine still has the old file open, untouched.
@@ -67,17 +67,17 @@ TEST(SafeSave, CountsDownFromTheTotalToOne) {
   WordList list = ListOf({"DOG", "CAT", "EMU"});
   std::vector<size_t> shown;
   std::string err;
-  ASSERT_TRUE(SafeSave(d.engine, list, [&](size_t n) { shown.push_back(n); }, &err));
+  ASSERT_TRUE(Saved(SafeSave(d.engine, list, [&](size_t n) { shown.push_back(n); }, nullptr, &err)));
   EXPECT_EQ(shown, (std::vector<size_t>{3, 2, 1}));
 }
 
 // The real disk, except that it cannot replace files.
 class NoReplace : public PosixFileSystem {
  public:
-  bool Replace(const std::string& path, const std::vector<uint8_t>&,
-               std::string* err) override {
-    *err = path + ": No space left on device";
-    return false;
+  ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>&,
+                        std::string* err) override {
+    *err = target.Path + ": No space left on device";
+    return ReplaceResult::Unchanged;
   }
 };
 
@@ -86,7 +86,7 @@ TEST(SafeSave, AFailedReplaceLeavesTheDictionaryAsItWas) {
   NoReplace files;
   d.engine.Files = &files;
   std::string err;
-  EXPECT_FALSE(SafeSave(d.engine, ListOf({"CAT"}), nullptr, &err));
+  EXPECT_FALSE(Saved(SafeSave(d.engine, ListOf({"CAT"}), nullptr, nullptr, &err)));
   EXPECT_NE(err.find("No space left"), std::string::npos);
   EXPECT_EQ(ReadBytes(d.path), d.original);
   EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
@@ -104,7 +104,7 @@ TEST(SafeSave, RefusesADamagedDictionary) {
   for (const auto& image : {huge, endless}) {
     DiskDictionary d(image);
     std::string err;
-    EXPECT_FALSE(SafeSave(d.engine, ListOf({"CAT"}), nullptr, &err));
+    EXPECT_FALSE(Saved(SafeSave(d.engine, ListOf({"CAT"}), nullptr, nullptr, &err)));
     EXPECT_EQ(err.rfind("the dictionary is damaged", 0), 0u) << err;
     EXPECT_EQ(ReadBytes(d.path), d.original);
     EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
@@ -115,7 +115,7 @@ TEST(SafeSave, NeedsAnOpenDictionary) {
   Engine engine;
   InitEngine(engine);
   std::string err;
-  EXPECT_FALSE(SafeSave(engine, WordList(), nullptr, &err));
+  EXPECT_FALSE(Saved(SafeSave(engine, WordList(), nullptr, nullptr, &err)));
   EXPECT_FALSE(err.empty());
 }
 
@@ -126,7 +126,7 @@ TEST(SafeSave, ATerminationSignalAbandonsTheSaveAndEndsTheRun) {
   if (pid == 0) {
     InstallSignalHandlers(nullptr);
     std::string err;
-    SafeSave(d.engine, list, [](size_t n) { if (n == 2) ::raise(SIGTERM); }, &err);
+    SafeSave(d.engine, list, [](size_t n) { if (n == 2) ::raise(SIGTERM); }, nullptr, &err);
     ::_exit(0);  // not reached: the pending signal ends the run
   }
   int status = 0;

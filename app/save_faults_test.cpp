@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "app/sweep_support.h"
 #include "app/test_run.h"
 #include "dict/checker.h"
+#include "dict/lookup.h"
 #include "lists/word_file.h"
 #include "platform/faulty_file.h"
 
@@ -28,8 +30,18 @@ WordList ListOf(const std::vector<std::string>& words) {
   return list;
 }
 
-// After one run: the dictionary is the old file or the new one, sound, and
-// no temporary file is left beside it.
+const char* NameOf(ReplaceResult result) {
+  switch (result) {
+    case ReplaceResult::Replaced: return "replaced";
+    case ReplaceResult::Unsynced: return "replaced, not synced";
+    case ReplaceResult::Unchanged: return "as it was";
+    case ReplaceResult::Changed: return "changed by another";
+    case ReplaceResult::Damaged: return "damaged";
+  }
+  return "?";
+}
+
+// After one run: the dictionary is the old file or the new one, and sound.
 void ExpectOldOrNew(const std::string& dir, const std::vector<uint8_t>& original,
                     const std::vector<uint8_t>& saved, Tally& tally, const std::string& what) {
   tally.Count(ReadBytes(dir + "/TAVIN.DIC"), original, saved, what);
@@ -37,14 +49,16 @@ void ExpectOldOrNew(const std::string& dir, const std::vector<uint8_t>& original
 }
 
 struct Outcome {
-  bool saved;
+  ReplaceResult result = ReplaceResult::Unchanged;
   std::string err;
-  int64_t targeted, failed;
+  int64_t targeted = 0, failed = 0;
+  bool saved() const { return Saved(result); }
 };
 
 // One SafeSave on the real disk through the fault plan; the engine opens
 // the dictionary through the same plan, so its reads count too.
-Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan plan) {
+Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan plan,
+                   const OverwriteQuestion& overwrite = nullptr) {
   FaultyFileSystem faulty(RealFileSystem());
   Engine engine;
   engine.Files = &faulty;
@@ -54,7 +68,7 @@ Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan pla
   faulty.ResetCounts();
   faulty.SetPlan(plan);
   Outcome outcome;
-  outcome.saved = SafeSave(engine, words, nullptr, &outcome.err);
+  outcome.result = SafeSave(engine, words, nullptr, overwrite, &outcome.err);
   EXPECT_TRUE(engine.FileIsOpen);  // the run goes on with its dictionary
   outcome.targeted = faulty.counts().targeted;
   outcome.failed = faulty.counts().failed;
@@ -62,59 +76,109 @@ Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan pla
   return outcome;
 }
 
+// How the dictionary lies on disk: where a new file can stand in for it,
+// or where it must be rewritten in place (another hard link), with a
+// larger image or with a smaller one (which must be cut).
+struct Layout {
+  const char* what;
+  bool in_place;
+  bool smaller;
+};
+const Layout kLayouts[] = {
+    {"a new file renamed in", false, false},
+    {"in place, growing", true, false},
+    {"in place, shrinking", true, true},
+};
+
 // A dictionary on disk, a Word List for it, the file a Save must leave,
 // and a Save made once without faults, whose count of operations the
 // sweeps go through.
 struct DiskSave {
+  const Layout layout;
   ScratchDir dir;
   const std::string path = dir / "TAVIN.DIC";
-  const std::vector<uint8_t> original = TestDictionary({"CAT", "DOG", "EMU"});
-  WordList words = ListOf(ManyWords(300));
+  const std::vector<uint8_t> original =
+      TestDictionary(layout.smaller ? ManyWords(300) : std::vector<std::string>{"CAT", "DOG", "EMU"});
+  WordList words = ListOf(layout.smaller ? std::vector<std::string>{"CAT", "DOG", "EMU"}
+                                         : ManyWords(300));
   const std::vector<uint8_t> saved = SavedByTheEngine(original, words);
   Outcome clean;
-  DiskSave() {
-    WriteBytes(path, original);
+  explicit DiskSave(const Layout& l) : layout(l) {
+    Restore();
     clean = SaveOnDisk(path, words, {.targets = kFaultEverything});
-    EXPECT_TRUE(clean.saved) << clean.err;
+    EXPECT_EQ(clean.result, ReplaceResult::Replaced) << clean.err;
     EXPECT_EQ(ReadBytes(path), saved);
-    EXPECT_GT(clean.targeted, 10);
+    EXPECT_GT(clean.targeted, 5);
+    EXPECT_EQ(saved.size() < original.size(), layout.smaller);
+  }
+  // The old dictionary again, with its other link where the layout has one.
+  void Restore() const {
+    std::remove(path.c_str());
+    WriteBytes(path, original);
+    if (layout.in_place) {
+      std::remove((dir / "other link").c_str());
+      EXPECT_EQ(::link(path.c_str(), (dir / "other link").c_str()), 0);
+    }
+  }
+  std::vector<std::string> Names() const {
+    if (layout.in_place) return {"TAVIN.DIC", "other link"};
+    return {"TAVIN.DIC"};
   }
 };
 
 TEST(SaveFaults, EveryOperationFailsOnceAndForGood) {
-  DiskSave d;
-  const auto& [dir, path, original, words, saved, clean] = d;
-
-  Tally tally;
-  for (int64_t k = 1; k <= clean.targeted; ++k) {
-    for (int error : {ENOSPC, EIO}) {
-      for (bool from_then_on : {false, true}) {
-        WriteBytes(path, original);
-        std::string what = "operation " + std::to_string(k) + " of " +
-                           std::to_string(clean.targeted) + ", " + strerror(error) +
-                           (from_then_on ? ", for good" : ", once");
-        Outcome o = SaveOnDisk(path, words,
-                               {.first = k, .from_then_on = from_then_on, .error = error,
-                                .targets = kFaultEverything});
-        tally.faults += o.failed;
-        EXPECT_GE(o.failed, 1) << what;
-        ExpectOldOrNew(dir.path(), original, saved, tally, what);
-        EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"}) << what;
-        if (o.saved) {
-          // Only keeping the owner may fail without harm.
-          EXPECT_EQ(ReadBytes(path), saved) << what;
-        } else {
-          EXPECT_NE(o.err.find(strerror(error)), std::string::npos) << what << ": " << o.err;
-          // A file left new must say so: only the directory's sync comes
-          // after the rename.
-          if (ReadBytes(path) != original) {
-            EXPECT_NE(o.err.find("was replaced"), std::string::npos) << what << ": " << o.err;
+  for (const Layout& layout : kLayouts) {
+    DiskSave d(layout);
+    const std::string& path = d.path;
+    Tally tally;
+    for (int64_t k = 1; k <= d.clean.targeted; ++k) {
+      for (int error : {ENOSPC, EIO}) {
+        for (bool from_then_on : {false, true}) {
+          d.Restore();
+          std::string what = std::string(layout.what) + ", operation " + std::to_string(k) +
+                             " of " + std::to_string(d.clean.targeted) + ", " +
+                             strerror(error) + (from_then_on ? ", for good" : ", once");
+          Outcome o = SaveOnDisk(path, d.words,
+                                 {.first = k, .from_then_on = from_then_on, .error = error,
+                                  .targets = kFaultEverything});
+          tally.faults += o.failed;
+          ++tally.results[NameOf(o.result)];
+          EXPECT_GE(o.failed, 1) << what;
+          EXPECT_EQ(d.dir.Names(), d.Names()) << what;
+          if (layout.in_place) {
+            EXPECT_EQ(ReadBytes(d.dir / "other link"), ReadBytes(path)) << what;
           }
+          switch (o.result) {
+            case ReplaceResult::Replaced:
+              // Only what a Save may do without (keeping the owner of a
+              // new file, which then goes in place; locking it) failed.
+              EXPECT_EQ(ReadBytes(path), d.saved) << what;
+              break;
+            case ReplaceResult::Unsynced:
+              EXPECT_EQ(ReadBytes(path), d.saved) << what;
+              EXPECT_NE(o.err.find("could not be"), std::string::npos) << what << ": " << o.err;
+              EXPECT_NE(o.err.find(strerror(error)), std::string::npos) << what << ": " << o.err;
+              break;
+            case ReplaceResult::Unchanged:
+              EXPECT_EQ(ReadBytes(path), d.original) << what;
+              EXPECT_NE(o.err.find(strerror(error)), std::string::npos) << what << ": " << o.err;
+              break;
+            case ReplaceResult::Damaged:
+              // Only a disk that refuses every write from the cut on keeps
+              // a shrinking rewrite from being undone; it is said.
+              EXPECT_TRUE(from_then_on && layout.smaller) << what;
+              EXPECT_NE(o.err.find("putting the old bytes back failed too"), std::string::npos)
+                  << what << ": " << o.err;
+              ++tally.runs;
+              continue;
+            case ReplaceResult::Changed: ADD_FAILURE() << what << ": " << o.err; break;
+          }
+          ExpectOldOrNew(d.dir.path(), d.original, d.saved, tally, what);
         }
       }
     }
+    tally.Print(std::string("fault sweep of SafeSave, ") + layout.what);
   }
-  tally.Print("fault sweep of SafeSave");
 }
 
 // A whole run of the program on `keys` without faults: how many
@@ -188,23 +252,54 @@ TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
   tally.Print("fault sweep of the program's Save");
 }
 
-TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
-  DiskSave d;
-  const auto& [dir, path, original, words, saved, clean] = d;
+// The temporary files that killed replacements left in `dir`.
+int Leftovers(const std::string& dir) {
+  int left = 0;
+  for (const std::string& name : ScratchDir::NamesIn(dir)) left += name.starts_with(".TAVIN.DIC.");
+  return left;
+}
 
-  Tally tally;
-  int killed = 0, leftovers = 0;
-  for (int64_t k = 1; k <= clean.targeted + 1; ++k) {
-    WriteBytes(path, original);
-    killed += RunInChild([&] {
-      SaveOnDisk(path, words, {.first = k, .targets = kFaultEverything, .kill = true});
-    });
-    leftovers += RemoveLeftovers(dir, {"TAVIN.DIC", "words"});
-    ExpectOldOrNew(dir.path(), original, saved, tally, "killed at " + std::to_string(k));
+// After a kill: the next Save (here one of a word or two) removes every
+// temporary file the killed one left, and leaves none of its own.
+void ALaterSaveLeavesNoLeftover(const std::string& dir, const std::vector<std::string>& names,
+                                const std::string& what) {
+  Outcome o = SaveOnDisk(dir + "/TAVIN.DIC", ListOf({"CAT", "OWL"}), {});
+  EXPECT_EQ(o.result, ReplaceResult::Replaced) << what << ": " << o.err;
+  EXPECT_EQ(ScratchDir::NamesIn(dir), names) << what;
+  EXPECT_EQ(FaultsOf(dir + "/TAVIN.DIC"), std::vector<std::string>{}) << what;
+}
+
+TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
+  for (const Layout& layout : kLayouts) {
+    DiskSave d(layout);
+    Tally tally;
+    int killed = 0, leftovers = 0;
+    for (int64_t k = 1; k <= d.clean.targeted + 1; ++k) {
+      d.Restore();
+      std::string what = std::string(layout.what) + ", killed at " + std::to_string(k);
+      killed += RunInChild([&] {
+        SaveOnDisk(d.path, d.words, {.first = k, .targets = kFaultEverything, .kill = true});
+      });
+      leftovers += Leftovers(d.dir.path());
+      std::vector<uint8_t> now = ReadBytes(d.path);
+      if (layout.smaller && now != d.original && now != d.saved) {
+        // The window of a shrinking rewrite in place: the new image is
+        // written, the cut not yet made.
+        EXPECT_EQ(std::vector<uint8_t>(now.begin(), now.begin() + d.saved.size()), d.saved)
+            << what;
+        EXPECT_EQ(now.size(), d.original.size()) << what;
+        ++tally.torn;
+        ++tally.runs;
+        continue;
+      }
+      ExpectOldOrNew(d.dir.path(), d.original, d.saved, tally, what);
+      ALaterSaveLeavesNoLeftover(d.dir.path(), d.Names(), what);
+    }
+    EXPECT_EQ(killed, d.clean.targeted);
+    EXPECT_LE(tally.torn, 1);
+    tally.Print(std::string("SafeSave killed at every operation, ") + layout.what);
+    printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }
-  EXPECT_EQ(killed, clean.targeted);
-  tally.Print("SafeSave killed at every operation");
-  printf("%d kills, %d left a temporary file\n", killed, leftovers);
 }
 
 TEST(SaveKills, TheProgramKilledAtAnyOperationOfItsRun) {
@@ -213,7 +308,7 @@ TEST(SaveKills, TheProgramKilledAtAnyOperationOfItsRun) {
   const int64_t whole = clean.operations;
   const std::vector<uint8_t>& saved = clean.dictionary;
   Tally tally;
-  int killed = 0;
+  int killed = 0, leftovers = 0;
   for (int64_t k = 1; k <= whole + 1; ++k) {
     TestRun run;
     keys(run);
@@ -222,11 +317,14 @@ TEST(SaveKills, TheProgramKilledAtAnyOperationOfItsRun) {
                               {.first = k, .targets = kFaultEverything, .kill = true});
       run.Run(nullptr, faulty);
     });
-    RemoveLeftovers(run.dir, {"TAVIN.DIC"});
-    ExpectOldOrNew(run.dir.path(), run.original, saved, tally, "killed at " + std::to_string(k));
+    std::string what = "killed at " + std::to_string(k);
+    leftovers += Leftovers(run.dir.path());
+    ExpectOldOrNew(run.dir.path(), run.original, saved, tally, what);
+    ALaterSaveLeavesNoLeftover(run.dir.path(), {"TAVIN.DIC"}, what);
   }
   EXPECT_EQ(killed, whole);
   tally.Print("the program killed at every operation");
+  printf("%d kills, %d left a temporary file\n", killed, leftovers);
 }
 
 TEST(SaveKills, LexidorDictSaveKilledAtRandomMoments) {
@@ -266,7 +364,7 @@ TEST(SaveKills, LexidorDictSaveKilledAtRandomMoments) {
   int64_t span = std::chrono::duration_cast<std::chrono::microseconds>(took).count() * 6 / 5;
   std::uniform_int_distribution<int64_t> moment(0, span);
   Tally tally;
-  int killed = 0;
+  int killed = 0, leftovers = 0;
   for (int i = 0; i < 200; ++i) {
     WriteBytes(path, original);
     child = start();
@@ -274,11 +372,13 @@ TEST(SaveKills, LexidorDictSaveKilledAtRandomMoments) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     killed += WIFSIGNALED(status);
-    RemoveLeftovers(dir, {"TAVIN.DIC", "words"});
+    leftovers += Leftovers(dir.path());
     ExpectOldOrNew(dir.path(), original, saved, tally, "kill " + std::to_string(i));
+    ALaterSaveLeavesNoLeftover(dir.path(), {"TAVIN.DIC", "words"}, "kill " + std::to_string(i));
   }
   tally.Print("lexidor-dict save killed at random moments");
-  printf("%d of 200 kills landed before the program ended\n", killed);
+  printf("%d of 200 kills landed before the program ended, %d left a temporary file\n", killed,
+         leftovers);
 }
 
 // Another program changes the dictionary on disk right before the key
@@ -356,6 +456,118 @@ TEST(ConcurrentEdit, AnUnchangedDictionaryIsSavedWithoutTheQuestion) {
   EXPECT_EQ(run.Run(), 0);
   EXPECT_FALSE(AnyScreenShows(run.terminal, "Dictionary changed on disk"));
   EXPECT_EQ(run.Dictionary(), SavedByTheEngine(run.original, ListOf({"CAT", "DOG", "EMU", "OWL"})));
+}
+
+// Whether the dictionary at path holds `word`.
+bool Holds(const std::string& path, const std::string& word) {
+  Engine engine;
+  InitEngine(engine);
+  if (!OpenDictionary(engine, path, OpenMode::ReadOnly)) return false;
+  bool found = LookupWord(engine, word);
+  CloseDictionary(engine);
+  return found;
+}
+
+// Another program at work on the dictionary's directory while a Save runs,
+// held at every operation of the Save in turn: a change it makes is never
+// lost unless it lands in the one step between the Save's last look and
+// its commit (the rename, or the first write in place), and a link it puts
+// in the dictionary's place is never followed.
+TEST(ConcurrentEdit, AChangeOrALinkSwapAtAnyMomentOfTheSaveIsNeitherLostNorFollowed) {
+  const std::vector<uint8_t> theirs = TestDictionary({"CAT", "DOG", "EMU", "MYPRECIOUSWORD"});
+  struct Other {
+    const char* what;
+    bool link;
+    std::function<void(const std::string& dir)> act;
+  } others[] = {
+      {"inserts a word in place", false,
+       [](const std::string& dir) {
+         Engine engine;
+         InitEngine(engine);
+         ASSERT_TRUE(OpenDictionary(engine, dir + "/TAVIN.DIC"));
+         InsertUserWord(engine, "MYPRECIOUSWORD", false);
+         FlushAndClose(engine);
+       }},
+      {"saves by a rename", false,
+       [&](const std::string& dir) {
+         WriteBytes(dir + "/theirs", theirs);
+         std::rename((dir + "/theirs").c_str(), (dir + "/TAVIN.DIC").c_str());
+       }},
+      {"puts a link to notes.txt in its place", true,
+       [](const std::string& dir) {
+         std::remove((dir + "/TAVIN.DIC").c_str());
+         ::symlink("notes.txt", (dir + "/TAVIN.DIC").c_str());
+       }},
+  };
+  for (const Layout& layout : {kLayouts[0], kLayouts[1]}) {
+    for (const Other& other : others) {
+      DiskSave d(layout);
+      Tally tally;
+      int lost = 0;
+      for (int64_t k = 1; k <= d.clean.targeted; ++k) {
+        d.Restore();
+        WriteBytes(d.dir / "notes.txt", {'m', 'i', 'n', 'e'});
+        std::string what = std::string(layout.what) + ", another program " + other.what +
+                           " before operation " + std::to_string(k);
+        Outcome o = SaveOnDisk(d.path, d.words,
+                               {.first = k, .targets = kFaultEverything,
+                                .hook = [&] { other.act(d.dir.path()); }});
+        ++tally.results[NameOf(o.result)];
+        ++tally.runs;
+        EXPECT_EQ(ReadBytes(d.dir / "notes.txt"), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}))
+            << what;
+        if (o.result == ReplaceResult::Changed) {
+          EXPECT_EQ(o.err, "the dictionary changed while it was saved") << what;
+        }
+        if (other.link) {
+          EXPECT_NE(o.result, ReplaceResult::Changed) << what;
+          if (!o.saved()) {
+            EXPECT_NE(o.err.find("symbolic link"), std::string::npos) << what << ": " << o.err;
+          }
+          continue;
+        }
+        EXPECT_EQ(FaultsOf(d.path), std::vector<std::string>{}) << what;
+        if (!Holds(d.path, "MYPRECIOUSWORD")) {
+          ++lost;
+          EXPECT_TRUE(o.saved()) << what;
+        }
+      }
+      // Reserving room in place changes the modification time, so the last
+      // look comes before it: one step more.
+      EXPECT_LE(lost, layout.in_place ? 2 : 1) << layout.what << ", " << other.what;
+      tally.Print(std::string(layout.what) + ", another program " + other.what +
+                  " at every operation");
+      printf("  its change lost %d times\n", lost);
+    }
+  }
+}
+
+TEST(ConcurrentEdit, AChangeWhileTheProgramSavesAsksTheQuestionAgain) {
+  const std::vector<uint8_t> theirs = TestDictionary({"CAT", "DOG", "EMU", "YAK"});
+  for (const char* answer : {"N", "Y"}) {
+    TestRun run;
+    // The replacement's first look at the file comes right after theirs.
+    FaultyFileSystem faulty(RealFileSystem(),
+                            {.first = 1, .targets = kFaultDiskCalls, .hook = [&] {
+                               WriteBytes(run.dir / "theirs", theirs);
+                               std::rename((run.dir / "theirs").c_str(),
+                                           (run.dir / "TAVIN.DIC").c_str());
+                             }});
+    run.terminal.PushText("AOWL\rSY");
+    run.terminal.PushText(answer);
+    run.terminal.PushText("QY");
+    EXPECT_EQ(run.Run(nullptr, faulty), 0);
+    EXPECT_TRUE(AnyScreenShows(run.terminal, "Dictionary changed on disk. Overwrite? "))
+        << answer;
+    if (answer[0] == 'N') {
+      EXPECT_EQ(run.Dictionary(), theirs);
+      EXPECT_EQ(run.terminal.KeysLeft(), 0u);  // Quit came from the loop
+    } else {
+      EXPECT_EQ(run.Dictionary(),
+                SavedByTheEngine(run.original, ListOf({"CAT", "DOG", "EMU", "OWL"})));
+    }
+    EXPECT_EQ(run.dir.Names(), std::vector<std::string>{"TAVIN.DIC"}) << answer;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,18 @@ inline std::vector<std::string> FaultsOf(const std::string& path) {
 }
 
 // What the sweeps found, for the report at the end of each test.
+// Runs that left neither file are counted as torn, where a test allows
+// them; `results` counts what the runs said they left, by name.
 struct Tally {
-  int runs = 0, old_file = 0, new_file = 0;
+  int runs = 0, old_file = 0, new_file = 0, torn = 0;
   int64_t faults = 0;
-  void Print(const char* what) const {
-    printf("%s: %d runs, %lld faults injected; old file %d times, new file %d times\n", what,
-           runs, static_cast<long long>(faults), old_file, new_file);
+  std::map<std::string, int> results;
+  void Print(const std::string& what) const {
+    printf("%s: %d runs, %lld faults injected; old file %d times, new file %d times",
+           what.c_str(), runs, static_cast<long long>(faults), old_file, new_file);
+    if (torn) printf(", torn %d times", torn);
+    for (const auto& [result, count] : results) printf("; %s %d", result.c_str(), count);
+    printf("\n");
   }
   // Counts one run that left `now`, which must be `old_bytes` or `new_bytes`.
   void Count(const std::vector<uint8_t>& now, const std::vector<uint8_t>& old_bytes,

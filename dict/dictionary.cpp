@@ -66,7 +66,11 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   engine.DictionaryFile = std::move(file);
   engine.ReadOnly = mode == OpenMode::ReadOnly;
   engine.OpenPath = path;
-  engine.IdentityKnown = engine.Files->Identify(path, &engine.OpenIdentity, &err);
+  // The identity of the file opened, and the path resolved once, now: a
+  // link put in its place later leads nowhere.
+  engine.IdentityKnown =
+      engine.DictionaryFile->Identify(&engine.OpenTarget.Identity, &err) &&
+      engine.Files->Resolve(path, &engine.OpenTarget.Path, &err);
   engine.SectionList.clear();
   engine.Index.Stale = true;
   engine.FileIsOpen = true;

@@ -112,11 +112,12 @@ struct Engine {
   bool FileIsOpen = false;
   bool ReadOnly = false;                // opened for reading only
   std::string OpenPath;
-  // The dictionary file as it was when opened, so that a Save can tell
+  // The dictionary file as it was when opened, found at the full path its
+  // name led to then: a Save replaces that file and no other, and can tell
   // whether another program has changed it since; unknown where the file
   // system cannot tell.
   bool IdentityKnown = false;
-  FileIdentity OpenIdentity;
+  ReplaceTarget OpenTarget;
   std::list<Section> SectionList;       // head: the section last in the file
   bool DictionaryModified = false;
 

@@ -25,6 +25,10 @@ struct FaultyFileSystem::State {
     int64_t ordinal = ++counts.targeted;
     bool fail = plan.first > 0 &&
                 (ordinal == plan.first || (plan.from_then_on && ordinal > plan.first));
+    if (fail && plan.hook) {
+      if (ordinal == plan.first) plan.hook();
+      return false;
+    }
     if (fail && plan.kill) ::kill(::getpid(), SIGKILL);
     if (fail) ++counts.failed;
     return fail;
@@ -79,6 +83,10 @@ class FaultyFile : public File {
     return inner_->Close(err);
   }
 
+  bool Identify(FileIdentity* id, std::string* err) override {
+    return inner_->Identify(id, err);
+  }
+
  private:
   std::unique_ptr<File> inner_;
   std::shared_ptr<FaultyFileSystem::State> state_;
@@ -98,6 +106,9 @@ class FaultyDisk : public DiskCalls {
   int Lstat(const char* path, struct stat* st) override {
     return Other() ? Failed() : real_.Lstat(path, st);
   }
+  int Fstat(int fd, struct stat* st) override {
+    return Other() ? Failed() : real_.Fstat(fd, st);
+  }
   int Access(const char* path, int mode) override {
     return Other() ? Failed() : real_.Access(path, mode);
   }
@@ -115,6 +126,10 @@ class FaultyDisk : public DiskCalls {
   }
   int Fallocate(int fd, int mode, off_t offset, off_t length) override {
     return Other() ? Failed() : real_.Fallocate(fd, mode, offset, length);
+  }
+  ssize_t Pread(int fd, void* data, size_t count, off_t offset) override {
+    ++state_->counts.reads;
+    return state_->Failing(kFaultReads) ? Failed() : real_.Pread(fd, data, count, offset);
   }
   ssize_t Pwrite(int fd, const void* data, size_t count, off_t offset) override {
     ++state_->counts.writes;
@@ -143,6 +158,21 @@ class FaultyDisk : public DiskCalls {
     ++state_->counts.disk_calls;
     return real_.Unlink(path);
   }
+  ssize_t Flistxattr(int fd, char* list, size_t size) override {
+    return Other() ? Failed() : real_.Flistxattr(fd, list, size);
+  }
+  ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override {
+    return Other() ? Failed() : real_.Fgetxattr(fd, name, value, size);
+  }
+  int Fsetxattr(int fd, const char* name, const void* value, size_t size) override {
+    return Other() ? Failed() : real_.Fsetxattr(fd, name, value, size);
+  }
+  int Fremovexattr(int fd, const char* name) override {
+    return Other() ? Failed() : real_.Fremovexattr(fd, name);
+  }
+  int Flock(int fd, int operation) override {
+    return Other() ? Failed() : real_.Flock(fd, operation);
+  }
 
  private:
   bool Other() {
@@ -169,10 +199,14 @@ FaultyFileSystem::FaultyFileSystem(FileSystem& inner, FaultPlan plan)
 
 FaultyFileSystem::~FaultyFileSystem() = default;
 
-bool FaultyFileSystem::Replace(const std::string& path, const std::vector<uint8_t>& image,
-                               std::string* err) {
+ReplaceResult FaultyFileSystem::Replace(const ReplaceTarget& target,
+                                        const std::vector<uint8_t>& image, std::string* err) {
   ++state_->counts.others;
-  return inner_.ReplaceThrough(*disk_, path, image, err);
+  return inner_.ReplaceThrough(*disk_, target, image, err);
+}
+
+bool FaultyFileSystem::Resolve(const std::string& path, std::string* full, std::string* err) {
+  return inner_.Resolve(path, full, err);
 }
 
 bool FaultyFileSystem::CreateOrReplace(const std::string& path,

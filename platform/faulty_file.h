@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,10 +26,10 @@ enum FaultTarget : unsigned {
   kFaultSyncs = 4,
   kFaultTruncates = 8,
   // The other system calls of a replacement on the real disk: looking at
-  // the file and its permission, making the temporary one, its owner and
-  // mode, reserving room, closing, the rename or link and opening the
-  // directory. (Its writes, syncs and truncation count as such; removing a
-  // temporary file never fails.)
+  // the file and its permission, making the temporary one and locking it,
+  // its owner, mode and extended attributes, reserving room, closing, the
+  // rename or link and opening the directory. (Its reads, writes, syncs and truncation count as such;
+  // removing a temporary file never fails.)
   kFaultDiskCalls = 16,
   kFaultEverything = 31,
 };
@@ -45,6 +46,9 @@ struct FaultPlan {
   // Instead of failing, end the process with SIGKILL right before the
   // operation, as a kill, a crash or a power cut would between two calls.
   bool kill = false;
+  // Instead of failing anything, run this right before operation `first`,
+  // as another program acting at that very moment would.
+  std::function<void()> hook = nullptr;
 };
 
 // Operations passed through so far, over every file opened.
@@ -74,10 +78,11 @@ class FaultyFileSystem : public FileSystem {
                              std::string* err) override;
   // Replaces through the wrapped file system; where that reaches the real
   // disk, every system call of the replacement is counted and may fail.
-  bool Replace(const std::string& path, const std::vector<uint8_t>& image,
-               std::string* err) override;
+  ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,
+                        std::string* err) override;
   bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
                        std::string* err) override;
+  bool Resolve(const std::string& path, std::string* full, std::string* err) override;
   bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
 
   // The plan may be changed between operations; the ordinal of targeted

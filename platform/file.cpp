@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/path.h"
 #include "platform/replace_file.h"
 
 namespace lexidor {
@@ -16,6 +17,14 @@ namespace {
 
 std::string ErrnoMessage(const char* what, int error) {
   return std::string(what) + ": " + strerror(error);
+}
+
+// A file's bytes stand for its inode in memory.
+FileIdentity MemoryIdentity(const std::vector<uint8_t>& bytes) {
+  FileIdentity id;
+  id.Inode = reinterpret_cast<uintptr_t>(&bytes);
+  id.Size = static_cast<int64_t>(bytes.size());
+  return id;
 }
 
 // The node store reads three bytes at a time; a PosixFile serves small
@@ -97,6 +106,16 @@ class PosixFile : public File {
       *err = ErrnoMessage("fsync", errno);
       return false;
     }
+    return true;
+  }
+
+  bool Identify(FileIdentity* id, std::string* err) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) {
+      *err = ErrnoMessage("stat", errno);
+      return false;
+    }
+    *id = IdentityOf(st);
     return true;
   }
 
@@ -244,6 +263,15 @@ class MemoryFile : public File {
     return true;
   }
 
+  bool Identify(FileIdentity* id, std::string* err) override {
+    if (!bytes_) {
+      *err = "stat: file is closed";
+      return false;
+    }
+    *id = MemoryIdentity(*bytes_);
+    return true;
+  }
+
   bool Close(std::string*) override {
     bytes_.reset();
     return true;
@@ -288,10 +316,20 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path,
   return std::make_unique<PosixFile>(fd);
 }
 
-bool FileSystem::Replace(const std::string& path, const std::vector<uint8_t>&,
-                         std::string* err) {
-  *err = path + ": this file system cannot replace files";
+bool File::Identify(FileIdentity*, std::string* err) {
+  *err = "this file cannot tell what it is";
   return false;
+}
+
+ReplaceResult FileSystem::Replace(const ReplaceTarget& target, const std::vector<uint8_t>&,
+                                  std::string* err) {
+  *err = target.Path + ": this file system cannot replace files";
+  return ReplaceResult::Unchanged;
+}
+
+bool FileSystem::Resolve(const std::string& path, std::string* full, std::string*) {
+  *full = path;
+  return true;
 }
 
 bool FileSystem::Identify(const std::string& path, FileIdentity*, std::string* err) {
@@ -299,9 +337,9 @@ bool FileSystem::Identify(const std::string& path, FileIdentity*, std::string* e
   return false;
 }
 
-bool FileSystem::ReplaceThrough(DiskCalls&, const std::string& path,
-                                const std::vector<uint8_t>& image, std::string* err) {
-  return Replace(path, image, err);
+ReplaceResult FileSystem::ReplaceThrough(DiskCalls&, const ReplaceTarget& target,
+                                         const std::vector<uint8_t>& image, std::string* err) {
+  return Replace(target, image, err);
 }
 
 bool FileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>&,
@@ -326,27 +364,39 @@ bool PosixFileSystem::CreateOrReplaceThrough(DiskCalls& disk, const std::string&
   return CreateOrReplaceFile(path, image, err, disk);
 }
 
-bool PosixFileSystem::Replace(const std::string& path,
-                              const std::vector<uint8_t>& image, std::string* err) {
-  return ReplaceFile(path, image, err);
+bool LocateFile(FileSystem& files, const std::string& path, ReplaceTarget* target,
+                std::string* err) {
+  return files.Resolve(path, &target->Path, err) &&
+         files.Identify(target->Path, &target->Identity, err);
 }
 
-bool PosixFileSystem::ReplaceThrough(DiskCalls& disk, const std::string& path,
-                                     const std::vector<uint8_t>& image, std::string* err) {
-  return ReplaceFile(path, image, err, disk);
+ReplaceResult PosixFileSystem::Replace(const ReplaceTarget& target,
+                                       const std::vector<uint8_t>& image, std::string* err) {
+  return ReplaceFile(target, image, err);
+}
+
+ReplaceResult PosixFileSystem::ReplaceThrough(DiskCalls& disk, const ReplaceTarget& target,
+                                              const std::vector<uint8_t>& image,
+                                              std::string* err) {
+  return ReplaceFile(target, image, err, disk);
+}
+
+bool PosixFileSystem::Resolve(const std::string& path, std::string* full, std::string* err) {
+  return FullPathName(path, full, err);
 }
 
 bool PosixFileSystem::Identify(const std::string& path, FileIdentity* id,
                                std::string* err) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
+  if (::lstat(path.c_str(), &st) != 0) {
     *err = ErrnoMessage(path.c_str(), errno);
     return false;
   }
-  id->Device = st.st_dev;
-  id->Inode = st.st_ino;
-  id->Size = st.st_size;
-  id->ModifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  if (!S_ISREG(st.st_mode)) {
+    *err = path + ": not a regular file";
+    return false;
+  }
+  *id = IdentityOf(st);
   return true;
 }
 
@@ -372,22 +422,24 @@ bool MemoryFileSystem::Identify(const std::string& path, FileIdentity* id,
     *err = path + ": No such file or directory";
     return false;
   }
-  *id = FileIdentity{};
-  id->Inode = reinterpret_cast<uintptr_t>(it->second.get());
-  id->Size = static_cast<int64_t>(it->second->size());
+  *id = MemoryIdentity(*it->second);
   return true;
 }
 
-bool MemoryFileSystem::Replace(const std::string& path,
-                               const std::vector<uint8_t>& image, std::string* err) {
-  auto it = files_.find(path);
+ReplaceResult MemoryFileSystem::Replace(const ReplaceTarget& target,
+                                        const std::vector<uint8_t>& image, std::string* err) {
+  auto it = files_.find(target.Path);
   if (it == files_.end()) {
-    *err = path + ": No such file or directory";
-    return false;
+    *err = target.Path + ": No such file or directory";
+    return ReplaceResult::Unchanged;
+  }
+  if (!(MemoryIdentity(*it->second) == target.Identity)) {
+    *err = target.Path + " was changed since it was opened";
+    return ReplaceResult::Changed;
   }
   // Files open on the old bytes keep them, as on a disk after a rename.
   it->second = std::make_shared<std::vector<uint8_t>>(image);
-  return true;
+  return ReplaceResult::Replaced;
 }
 
 bool MemoryFileSystem::CreateOrReplace(const std::string& path,

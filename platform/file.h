@@ -27,6 +27,33 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// The file a replacement may put its image in place of: the full path it
+// was found at when it was opened (symbolic links resolved then, once, and
+// never again), and the identity of the file opened, or of the one the
+// user last agreed to overwrite. A replacement refuses when the entry at
+// Path is no longer that file.
+struct ReplaceTarget {
+  std::string Path;
+  FileIdentity Identity;
+};
+
+// How a replacement ended.
+enum class ReplaceResult {
+  Replaced,   // the file holds the new image, on the disk
+  Unsynced,   // the file holds the new image, but it or its name could not
+              // be synced: a crash may still take it back
+  Unchanged,  // failed or refused: the file holds its old bytes
+  Changed,    // refused: the file at Path is another one, or was changed
+              // since; it was not touched
+  Damaged,    // an in-place rewrite failed and the old bytes could not be
+              // put back
+};
+
+// Whether the file holds the new image after a replacement that ended so.
+inline bool Saved(ReplaceResult result) {
+  return result == ReplaceResult::Replaced || result == ReplaceResult::Unsynced;
+}
+
 enum class OpenMode { ReadOnly, ReadWrite };
 
 // An open file addressed by byte offset. Every operation reports success as
@@ -46,6 +73,9 @@ class File {
   virtual bool Sync(std::string* err) = 0;
   // Closing twice is harmless; operations after Close fail.
   virtual bool Close(std::string* err) = 0;
+  // The identity of the file that was opened, wherever its name is now.
+  // A file that cannot tell refuses.
+  virtual bool Identify(FileIdentity* id, std::string* err);
 };
 
 // Opens existing files; never creates one.
@@ -54,41 +84,52 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
                                      std::string* err) = 0;
-  // Puts `image` in place of the existing file at path, whole or not at
-  // all: on failure the file is unchanged (platform/replace_file.h). A file
-  // system that cannot do that refuses.
-  virtual bool Replace(const std::string& path, const std::vector<uint8_t>& image,
-                       std::string* err);
+  // Puts `image` in place of the target's file, whole or not at all
+  // (platform/replace_file.h); *err says what failed, or, for Unsynced,
+  // what could not be synced. A file system that cannot do that refuses.
+  virtual ReplaceResult Replace(const ReplaceTarget& target,
+                                const std::vector<uint8_t>& image, std::string* err);
   // Replace, with the system calls made through `disk` where this file
   // system reaches the real disk; elsewhere just Replace.
-  virtual bool ReplaceThrough(DiskCalls& disk, const std::string& path,
-                              const std::vector<uint8_t>& image, std::string* err);
+  virtual ReplaceResult ReplaceThrough(DiskCalls& disk, const ReplaceTarget& target,
+                                       const std::vector<uint8_t>& image, std::string* err);
   // Puts `image` at path whether or not a file is there, whole or not at
-  // all: an existing file is replaced as Replace does, a missing one is
-  // created only once it is complete (CreateOrReplaceFile). A file system
-  // that cannot do that refuses.
+  // all: an existing file is replaced as Replace does (resolved and
+  // identified now), a missing one is created only once it is complete
+  // (CreateOrReplaceFile). True when the file holds the image on the disk;
+  // a file system that cannot do that refuses.
   virtual bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
                                std::string* err);
   virtual bool CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
                                       const std::vector<uint8_t>& image, std::string* err);
-  // The identity of the file now at path. A file system that cannot tell
-  // refuses.
+  // The full path of an existing file, symbolic links resolved. A file
+  // system without links gives the path as it is.
+  virtual bool Resolve(const std::string& path, std::string* full, std::string* err);
+  // The identity of the regular file now at path, a symbolic link there
+  // not followed (anything but a regular file fails). A file system that
+  // cannot tell refuses.
   virtual bool Identify(const std::string& path, FileIdentity* id, std::string* err);
 };
+
+// The target for replacing the file now at path, for callers that did not
+// open it: resolved and identified at once.
+bool LocateFile(FileSystem& files, const std::string& path, ReplaceTarget* target,
+                std::string* err);
 
 // The real disk.
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
                              std::string* err) override;
-  bool Replace(const std::string& path, const std::vector<uint8_t>& image,
-               std::string* err) override;
-  bool ReplaceThrough(DiskCalls& disk, const std::string& path,
-                      const std::vector<uint8_t>& image, std::string* err) override;
+  ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,
+                        std::string* err) override;
+  ReplaceResult ReplaceThrough(DiskCalls& disk, const ReplaceTarget& target,
+                               const std::vector<uint8_t>& image, std::string* err) override;
   bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
                        std::string* err) override;
   bool CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
                               const std::vector<uint8_t>& image, std::string* err) override;
+  bool Resolve(const std::string& path, std::string* full, std::string* err) override;
   bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
 };
 
@@ -102,8 +143,10 @@ class MemoryFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
                              std::string* err) override;
-  bool Replace(const std::string& path, const std::vector<uint8_t>& image,
-               std::string* err) override;
+  // Refuses, as the disk does, when the file at the target's path is not
+  // the target's (other bytes, or bytes of another size).
+  ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,
+                        std::string* err) override;
   bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
                        std::string* err) override;
   // A file's bytes stand for its inode: Put and Replace give it new ones.

@@ -4,42 +4,21 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/disk_io.h"
+#include "platform/file_attributes.h"
 #include "platform/path.h"
+#include "platform/rewrite_in_place.h"
+#include "platform/temporary_file.h"
 
 namespace lexidor {
 
 namespace {
-
-bool Fail(std::string* err, const std::string& what, int error) {
-  *err = what + ": " + strerror(error);
-  return false;
-}
-
-bool WriteAll(DiskCalls& disk, int fd, const std::vector<uint8_t>& image,
-              std::string* err, const std::string& name) {
-  size_t done = 0;
-  while (done < image.size()) {
-    ssize_t n = disk.Pwrite(fd, image.data() + done, image.size() - done,
-                         static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail(err, "write " + name, n < 0 ? errno : ENOSPC);
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool SyncAndClose(DiskCalls& disk, int fd, std::string* err, const std::string& name) {
-  if (disk.Fsync(fd) != 0) {
-    int error = errno;
-    disk.Close(fd);
-    return Fail(err, "fsync " + name, error);
-  }
-  if (disk.Close(fd) != 0) return Fail(err, "close " + name, errno);
-  return true;
-}
 
 // The termination signals, held back for the lifetime of the object.
 class HoldTerminationSignals {
@@ -56,41 +35,157 @@ class HoldTerminationSignals {
   sigset_t old_;
 };
 
-bool RewriteInPlace(DiskCalls& disk, const std::string& target,
-                    const std::vector<uint8_t>& image, std::string* err) {
-  int fd = disk.Open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(err, target, errno);
-  // Reserving the blocks first turns a full disk into a failure before any
-  // byte has changed. File systems without the call just go on.
-  if (!image.empty() &&
-      disk.Fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(image.size())) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS) {
-    int error = errno;
-    disk.Close(fd);
-    return Fail(err, "reserve room for " + target, error);
-  }
-  bool ok = WriteAll(disk, fd, image, err, target);
-  if (ok && disk.Ftruncate(fd, static_cast<off_t>(image.size())) != 0)
-    ok = Fail(err, "truncate " + target, errno);
-  if (!ok) {
-    disk.Close(fd);
+// Whether the entry at path is still the target's file, unchanged; false,
+// with *result and *err saying why not, otherwise.
+bool StillTheTarget(DiskCalls& disk, const ReplaceTarget& target, ReplaceResult* result,
+                    std::string* err, struct stat* st) {
+  *result = ReplaceResult::Unchanged;
+  if (disk.Lstat(target.Path.c_str(), st) != 0) return FailWith(err, target.Path, errno);
+  if (!S_ISREG(st->st_mode)) {
+    *err = target.Path + " is no longer the file that was opened: " +
+           (S_ISLNK(st->st_mode) ? "a symbolic link" : "something that is not a regular file") +
+           " is there now";
     return false;
   }
-  return SyncAndClose(disk, fd, err, target);
+  if (!(IdentityOf(*st) == target.Identity)) {
+    *result = ReplaceResult::Changed;
+    *err = target.Path + " is no longer the file that was opened, or it was changed since";
+    return false;
+  }
+  return true;
 }
 
-// The owner can be kept only by a privileged user, the group wherever the
-// user belongs to it; neither is a reason to give up, the file then keeps
-// the creator's.
-void KeepOwnerWherePermitted(DiskCalls& disk, int fd, const struct stat& st) {
-  if (disk.Fchown(fd, st.st_uid, st.st_gid) == 0) return;
-  if (disk.Fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0) return;
+// The new name must reach the disk as well as the new bytes.
+bool SyncDirectory(DiskCalls& disk, const std::string& dir, std::string* err) {
+  int dir_fd = disk.Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool synced = dir_fd >= 0 && disk.Fsync(dir_fd) == 0;
+  int error = errno;
+  if (dir_fd >= 0) disk.Close(dir_fd);
+  return synced || FailWith(err, dir + " could not be synced", error);
+}
+
+// The largest file this process may write, or 0 for no limit.
+uint64_t FileSizeLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return limit.rlim_cur;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// `target` is a full path at which nothing exists: the image goes to a
+// temporary file, synced, then linked in under the name.
+bool CreateNew(DiskCalls& disk, const std::string& target, const std::vector<uint8_t>& image,
+               std::string* err) {
+  std::string dir = DirectoryOf(target);
+  RemoveLeftoverTemporaries(disk, target);
+  std::string temp;
+  int fd = MakeTemporaryFile(disk, target, &temp);
+  if (fd < 0) return FailWith(err, "create a new file in " + dir, errno);
+  std::string what = "the new file in " + dir;
+  bool ok = true;
+  if (disk.Fchmod(fd, NewFileMode()) != 0)
+    ok = FailWith(err, "chmod " + what, errno);
+  else if (!WriteWhole(disk, fd, image, image.size(), what, err))
+    ok = false;
+  else if (disk.Fsync(fd) != 0)
+    ok = FailWith(err, "fsync " + what, errno);
+  if (ok) {
+    // A link, unlike a rename, never replaces a file made meanwhile. File
+    // systems without hard links take the rename.
+    int placed = disk.Link(temp.c_str(), target.c_str());
+    if (placed != 0 && (errno == EPERM || errno == EOPNOTSUPP))
+      placed = disk.Rename(temp.c_str(), target.c_str());
+    if (placed != 0) ok = FailWith(err, target, errno);
+  }
+  disk.Unlink(temp.c_str());  // after a rename there is nothing left to remove
+  disk.Close(fd);
+  return ok && SyncDirectory(disk, dir, err);
+}
+
+// The rename that puts the new file in place, from a temporary file made,
+// written and synced beside the target. Unsynced when only the directory's
+// sync failed; *in_place when the directory refused the new file, its
+// owner or its attributes, so that the file must be rewritten in place.
+ReplaceResult RenameNewFileIn(DiskCalls& disk, const ReplaceTarget& target,
+                              const std::vector<uint8_t>& image, const struct stat& st,
+                              bool* in_place, std::string* err) {
+  *in_place = false;
+  const std::string& path = target.Path;
+  std::string dir = DirectoryOf(path);
+  RemoveLeftoverTemporaries(disk, path);
+  std::string temp;
+  int fd = MakeTemporaryFile(disk, path, &temp);
+  if (fd < 0) {
+    *in_place = errno == EACCES || errno == EPERM;
+    FailWith(err, "create a new file in " + dir, errno);
+    return ReplaceResult::Unchanged;
+  }
+  // Messages name the directory: the temporary name means nothing to a user.
+  std::string what = "the new file in " + dir;
+  ReplaceResult result = ReplaceResult::Unchanged;
+  auto abandon = [&] {
+    disk.Close(fd);
+    disk.Unlink(temp.c_str());
+    return result;
+  };
+
+  int old_fd = disk.Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (old_fd < 0) {
+    FailWith(err, path, errno);
+    return abandon();
+  }
+  struct stat old_st;
+  if (disk.Fstat(old_fd, &old_st) != 0) {
+    FailWith(err, path, errno);
+    disk.Close(old_fd);
+    return abandon();
+  }
+  bool same = IdentityOf(old_st) == target.Identity;
+  bool kept = same && CopyFileAttributes(disk, old_fd, st, fd, err);
+  disk.Close(old_fd);
+  if (!same) {
+    result = ReplaceResult::Changed;
+    *err = path + " is no longer the file that was opened, or it was changed since";
+    return abandon();
+  }
+  if (!kept) {
+    *in_place = true;
+    return abandon();
+  }
+  if (!WriteWhole(disk, fd, image, image.size(), what, err)) return abandon();
+  if (disk.Fsync(fd) != 0) {
+    FailWith(err, "fsync " + what, errno);
+    return abandon();
+  }
+  // The last look before the rename: another program's change, or a link
+  // put in the file's place, since the Save began.
+  struct stat now;
+  if (!StillTheTarget(disk, target, &result, err, &now)) return abandon();
+  if (disk.Rename(temp.c_str(), path.c_str()) != 0) {
+    // A sticky directory lets only the file's owner replace it.
+    *in_place = errno == EPERM || errno == EACCES;
+    FailWith(err, "rename " + what + " to " + path, errno);
+    return abandon();
+  }
+  // The lock goes with the close; the file has its final name by now.
+  if (disk.Close(fd) != 0) {
+    FailWith(err, what + " could not be closed", errno);
+    return ReplaceResult::Unsynced;
+  }
+
+  return SyncDirectory(disk, dir, err) ? ReplaceResult::Replaced : ReplaceResult::Unsynced;
 }
 
 class RealDisk : public DiskCalls {
  public:
   int Stat(const char* path, struct stat* st) override { return ::stat(path, st); }
   int Lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
+  int Fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
   int Access(const char* path, int mode) override {
     return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS);
   }
@@ -101,6 +196,9 @@ class RealDisk : public DiskCalls {
   int Fallocate(int fd, int mode, off_t offset, off_t length) override {
     return ::fallocate(fd, mode, offset, length);
   }
+  ssize_t Pread(int fd, void* data, size_t count, off_t offset) override {
+    return ::pread(fd, data, count, offset);
+  }
   ssize_t Pwrite(int fd, const void* data, size_t count, off_t offset) override {
     return ::pwrite(fd, data, count, offset);
   }
@@ -110,100 +208,18 @@ class RealDisk : public DiskCalls {
   int Rename(const char* from, const char* to) override { return ::rename(from, to); }
   int Link(const char* from, const char* to) override { return ::link(from, to); }
   int Unlink(const char* path) override { return ::unlink(path); }
+  ssize_t Flistxattr(int fd, char* list, size_t size) override {
+    return ::flistxattr(fd, list, size);
+  }
+  ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) override {
+    return ::fgetxattr(fd, name, value, size);
+  }
+  int Fsetxattr(int fd, const char* name, const void* value, size_t size) override {
+    return ::fsetxattr(fd, name, value, size, 0);
+  }
+  int Fremovexattr(int fd, const char* name) override { return ::fremovexattr(fd, name); }
+  int Flock(int fd, int operation) override { return ::flock(fd, operation); }
 };
-
-// Makes a temporary file beside `target`, gives it `mode` (and the owner
-// of `keep_owner` where there is one), writes the image, syncs and closes
-// it. On success *temp names it; on failure nothing is left.
-// *cannot_create tells a directory where no file may be made.
-bool WriteTemporary(DiskCalls& disk, const std::string& target, mode_t mode,
-                    const struct stat* keep_owner, const std::vector<uint8_t>& image,
-                    std::string* temp, bool* cannot_create, std::string* err) {
-  std::string dir = DirectoryOf(target);
-  std::string base = target.substr(target.find_last_of('/') + 1);
-  *temp = dir + (dir == "/" ? "." : "/.") + base + ".XXXXXX";
-  *cannot_create = false;
-  int fd = disk.Mkostemp(temp->data(), O_CLOEXEC);
-  if (fd < 0) {
-    *cannot_create = errno == EACCES || errno == EPERM;
-    return Fail(err, "create a new file in " + dir, errno);
-  }
-  if (keep_owner) KeepOwnerWherePermitted(disk, fd, *keep_owner);
-  // Messages name the directory: the temporary name means nothing to a user.
-  std::string what = "the new file in " + dir;
-  bool ok = true;
-  if (disk.Fchmod(fd, mode) != 0) {
-    ok = Fail(err, "chmod " + what, errno);
-    disk.Close(fd);
-  } else if (!WriteAll(disk, fd, image, err, what)) {
-    disk.Close(fd);
-    ok = false;
-  } else {
-    ok = SyncAndClose(disk, fd, err, what);
-  }
-  if (!ok) disk.Unlink(temp->c_str());
-  return ok;
-}
-
-// The new name must reach the disk as well as the new bytes.
-bool SyncDirectoryOf(DiskCalls& disk, const std::string& target, std::string* err) {
-  std::string dir = DirectoryOf(target);
-  int dir_fd = disk.Open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool synced = dir_fd >= 0 && disk.Fsync(dir_fd) == 0;
-  int error = errno;
-  if (dir_fd >= 0) disk.Close(dir_fd);
-  if (!synced)
-    return Fail(err, "the file was replaced, but " + dir + " could not be synced", error);
-  return true;
-}
-
-// `target` is the full path of the existing regular file described by `st`.
-bool ReplaceExisting(DiskCalls& disk, const std::string& target, const struct stat& st,
-                     const std::vector<uint8_t>& image, std::string* err) {
-  if (disk.Access(target.c_str(), W_OK) != 0) return Fail(err, target, errno);
-  if (st.st_nlink > 1) return RewriteInPlace(disk, target, image, err);
-  std::string temp;
-  bool cannot_create = false;
-  if (!WriteTemporary(disk, target, st.st_mode & 07777, &st, image, &temp, &cannot_create,
-                      err))
-    return cannot_create ? RewriteInPlace(disk, target, image, err) : false;
-  if (disk.Rename(temp.c_str(), target.c_str()) != 0) {
-    Fail(err, "rename the new file in " + DirectoryOf(target) + " to " + target, errno);
-    disk.Unlink(temp.c_str());
-    return false;
-  }
-  return SyncDirectoryOf(disk, target, err);
-}
-
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// `target` is a full path at which nothing exists.
-bool CreateNew(DiskCalls& disk, const std::string& target, const std::vector<uint8_t>& image,
-               std::string* err) {
-  std::string temp;
-  bool cannot_create = false;
-  if (!WriteTemporary(disk, target, NewFileMode(), nullptr, image, &temp, &cannot_create, err))
-    return false;
-  // A link, unlike a rename, never replaces a file made meanwhile. File
-  // systems without hard links take the rename.
-  int placed = disk.Link(temp.c_str(), target.c_str());
-  if (placed != 0 && (errno == EPERM || errno == EOPNOTSUPP))
-    placed = disk.Rename(temp.c_str(), target.c_str());
-  int error = errno;
-  disk.Unlink(temp.c_str());  // after a rename there is nothing left to remove
-  if (placed != 0) return Fail(err, target, error);
-  return SyncDirectoryOf(disk, target, err);
-}
-
-bool CheckRegular(const std::string& target, const struct stat& st, std::string* err) {
-  if (S_ISREG(st.st_mode)) return true;
-  *err = target + ": not a regular file";
-  return false;
-}
 
 }  // namespace
 
@@ -212,30 +228,33 @@ DiskCalls& RealDiskCalls() {
   return disk;
 }
 
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
-                 std::string* err, DiskCalls& disk) {
-  HoldTerminationSignals hold;
-  err->clear();
-  std::string target;
-  if (!FullPathName(path, &target, err)) return false;
-  struct stat st;
-  if (disk.Stat(target.c_str(), &st) != 0) return Fail(err, target, errno);
-  if (!CheckRegular(target, st, err)) return false;
-  return ReplaceExisting(disk, target, st, image, err);
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.Device = st.st_dev;
+  id.Inode = st.st_ino;
+  id.Size = st.st_size;
+  id.ModifiedNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+  return id;
 }
 
 bool CreateOrReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
                          std::string* err, DiskCalls& disk) {
-  HoldTerminationSignals hold;
   err->clear();
   struct stat st;
   if (disk.Stat(path.c_str(), &st) == 0) {
-    std::string target;
-    if (!FullPathName(path, &target, err)) return false;
-    if (!CheckRegular(target, st, err)) return false;
-    return ReplaceExisting(disk, target, st, image, err);
+    ReplaceTarget target;
+    if (!FullPathName(path, &target.Path, err)) return false;
+    if (disk.Lstat(target.Path.c_str(), &st) != 0) return FailWith(err, target.Path, errno);
+    if (!S_ISREG(st.st_mode)) {
+      *err = target.Path + ": not a regular file";
+      return false;
+    }
+    target.Identity = IdentityOf(st);
+    ReplaceResult result = ReplaceFile(target, image, err, disk);
+    if (result == ReplaceResult::Unsynced) *err = path + " was written, but " + *err;
+    return result == ReplaceResult::Replaced;
   }
-  if (errno != ENOENT) return Fail(err, path, errno);
+  if (errno != ENOENT) return FailWith(err, path, errno);
   if (disk.Lstat(path.c_str(), &st) == 0) {
     *err = path + ": a symbolic link to a file that does not exist";
     return false;
@@ -243,12 +262,47 @@ bool CreateOrReplaceFile(const std::string& path, const std::vector<uint8_t>& im
   size_t slash = path.find_last_of('/');
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (base.empty()) return Fail(err, path, EISDIR);
+  if (base.empty()) return FailWith(err, path, EISDIR);
   // The message names the file the user asked for, not its directory.
-  if (disk.Stat(dir.c_str(), &st) != 0) return Fail(err, path, errno);
+  if (disk.Stat(dir.c_str(), &st) != 0) return FailWith(err, path, errno);
   std::string full_dir;
   if (!FullPathName(dir, &full_dir, err)) return false;
+  HoldTerminationSignals hold;
   return CreateNew(disk, full_dir + (full_dir == "/" ? "" : "/") + base, image, err);
+}
+
+ReplaceResult ReplaceFile(const ReplaceTarget& target, const std::vector<uint8_t>& image,
+                          std::string* err, DiskCalls& disk) {
+  HoldTerminationSignals hold;
+  err->clear();
+
+  // Past the limit a write fails half-way (and raises SIGXFSZ, which ends
+  // a process that does not ignore it).
+  uint64_t limit = FileSizeLimit();
+  if (limit != 0 && image.size() > limit) {
+    FailWith(err, target.Path + ": the new file of " + std::to_string(image.size()) +
+                      " bytes is beyond this process's file size limit of " +
+                      std::to_string(limit) + " bytes",
+             EFBIG);
+    return ReplaceResult::Unchanged;
+  }
+  ReplaceResult result;
+  struct stat st;
+  if (!StillTheTarget(disk, target, &result, err, &st)) return result;
+  if (disk.Access(target.Path.c_str(), W_OK) != 0) {
+    FailWith(err, target.Path, errno);
+    return ReplaceResult::Unchanged;
+  }
+  if (st.st_nlink > 1) return RewriteInPlace(disk, target, image, err);
+
+  bool in_place = false;
+  result = RenameNewFileIn(disk, target, image, st, &in_place, err);
+  if (!in_place) return result;
+  // A file that a new one cannot stand in for is rewritten where it is.
+  std::string why = *err;
+  result = RewriteInPlace(disk, target, image, err);
+  if (!Saved(result)) *err += " (a new file could not be used either: " + why + ")";
+  return result;
 }
 
 }  // namespace lexidor

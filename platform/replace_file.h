@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace lexidor {
 
 // The system calls a replacement makes, each as its POSIX namesake (-1 and
@@ -19,12 +21,14 @@ class DiskCalls {
   virtual ~DiskCalls() = default;
   virtual int Stat(const char* path, struct stat* st) = 0;
   virtual int Lstat(const char* path, struct stat* st) = 0;
+  virtual int Fstat(int fd, struct stat* st) = 0;
   virtual int Access(const char* path, int mode) = 0;
   virtual int Open(const char* path, int flags) = 0;
   virtual int Mkostemp(char* name, int flags) = 0;
   virtual int Fchown(int fd, uid_t uid, gid_t gid) = 0;
   virtual int Fchmod(int fd, mode_t mode) = 0;
   virtual int Fallocate(int fd, int mode, off_t offset, off_t length) = 0;
+  virtual ssize_t Pread(int fd, void* data, size_t count, off_t offset) = 0;
   virtual ssize_t Pwrite(int fd, const void* data, size_t count, off_t offset) = 0;
   virtual int Ftruncate(int fd, off_t length) = 0;
   virtual int Fsync(int fd) = 0;
@@ -32,41 +36,58 @@ class DiskCalls {
   virtual int Rename(const char* from, const char* to) = 0;
   virtual int Link(const char* from, const char* to) = 0;
   virtual int Unlink(const char* path) = 0;
+  virtual ssize_t Flistxattr(int fd, char* list, size_t size) = 0;
+  virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size) = 0;
+  virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size) = 0;
+  virtual int Fremovexattr(int fd, const char* name) = 0;
+  virtual int Flock(int fd, int operation) = 0;
 };
 
 // The calls themselves.
 DiskCalls& RealDiskCalls();
 
-// Replaces the contents of the existing regular file at `path` with `image`.
+// What tells the file that `st` describes from another one.
+FileIdentity IdentityOf(const struct stat& st);
+
+// Replaces the contents of the regular file at target.Path with `image`.
 //
-// A path reached through symbolic links is replaced at its target, so the
-// links stay links. Normally the image goes to a new temporary file in the
-// target's directory with the target's mode (and owner and group where
-// permitted), is synced and renamed over the target, and the directory is
-// synced. A file with other hard links, or in a directory where no file may
-// be created, is instead rewritten in place: room for the image is reserved
-// first where the file system allows, then the image is written in one go,
-// the file cut to its length and synced; only this case has a window in
-// which a failure leaves the file damaged, so it is taken only then.
+// The path is taken as it is: its links were resolved when the file was
+// opened, and a symbolic link found there now is not followed. Right before
+// the file is touched (the rename, or the opening for an in-place rewrite),
+// the entry at the path must still be the target's file, unchanged
+// (device, inode, size, modification time); otherwise nothing is done and
+// the result is Changed (a regular file of other bytes) or Unchanged (no
+// regular file there at all).
+//
+// Normally the image goes to a new temporary file in the directory with the
+// file's mode (and owner and group where permitted), is synced and renamed
+// over the file, and the directory is synced. A file with other hard links,
+// or in a directory where no file may be created, is instead rewritten in
+// place: room for a larger image is reserved first (where the file system
+// cannot reserve room, it is not made larger in place), the image is
+// written, the file cut to its length and synced; should any of that fail,
+// the old bytes are written back and the file cut to its old size (Unchanged
+// when that worked, Damaged when it did not).
 //
 // A file that the user may not write is refused, even where the directory
 // would let a rename replace it: the replacement never widens what the
 // file's permissions allow.
 //
-// On failure before the file was touched, it is unchanged, no temporary
-// file is left, and *err says what failed. The signals that end a run
-// (SIGTERM, SIGHUP, SIGQUIT, SIGINT) are held back while this runs, so a
-// kill arrives once the file is whole again.
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
-                 std::string* err, DiskCalls& disk = RealDiskCalls());
+// An image larger than the process may write (RLIMIT_FSIZE) is refused
+// before anything is written. On failure no temporary file is left. The
+// signals that end a run (SIGTERM, SIGHUP, SIGQUIT, SIGINT) are held back
+// while this runs, so a kill arrives once the file is whole again.
+ReplaceResult ReplaceFile(const ReplaceTarget& target, const std::vector<uint8_t>& image,
+                          std::string* err, DiskCalls& disk = RealDiskCalls());
 
 // Puts `image` at `path` whether or not a file is there: an existing file
-// is replaced as ReplaceFile replaces it; where there is none, the image
-// goes to a temporary file in the directory, is synced and linked in under
-// the name (never over a file that appeared meanwhile), and the directory
-// is synced. A new file has mode 0666 less the umask. On failure there is
-// no new file, not even an empty one, and no temporary file. A symbolic
-// link that leads nowhere is refused rather than followed.
+// is resolved, identified and replaced at once as ReplaceFile replaces it
+// (true only for Replaced; Unsynced is said in *err); where there is none,
+// the image goes to a temporary file in the directory, is synced and linked
+// in under the name (never over a file that appeared meanwhile), and the
+// directory is synced. A new file has mode 0666 less the umask. On failure
+// there is no new file, not even an empty one, and no temporary file. A
+// symbolic link that leads nowhere is refused rather than followed.
 bool CreateOrReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
                          std::string* err, DiskCalls& disk = RealDiskCalls());
 

@@ -12,24 +12,15 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/faulty_file.h"
+
 #include "platform/file.h"
-#include "platform/scratch_dir.h"
+#include "platform/replace_test_support.h"
 
 namespace lexidor {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
-  std::vector<uint8_t> bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);
-  return bytes;
-}
-
-ino_t Inode(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 TEST(ReplaceFile, RenamesANewFileInKeepingModeAndLeavingNoTemporary) {
   ScratchDir dir;
@@ -40,7 +31,7 @@ TEST(ReplaceFile, RenamesANewFileInKeepingModeAndLeavingNoTemporary) {
 
   for (size_t size : {9000u, 100u, 0u}) {
     std::string err;
-    ASSERT_TRUE(ReplaceFile(path, Pattern(size, 2), &err)) << err;
+    ASSERT_TRUE(Saved(ReplaceAt(path, Pattern(size, 2), &err))) << err;
     EXPECT_EQ(ReadBytes(path), Pattern(size, 2));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
     // The first new file is made while the old one still holds its inode;
@@ -60,7 +51,7 @@ TEST(ReplaceFile, ReplacesASymbolicLinksTarget) {
   WriteBytes(dir / "store/real.dic", Pattern(300, 1));
   fs::create_symlink("store/real.dic", dir / "TAVIN.DIC");
   std::string err;
-  ASSERT_TRUE(ReplaceFile(dir / "TAVIN.DIC", Pattern(400, 3), &err)) << err;
+  ASSERT_TRUE(Saved(ReplaceAt(dir / "TAVIN.DIC", Pattern(400, 3), &err))) << err;
   EXPECT_TRUE(fs::is_symlink(dir / "TAVIN.DIC"));
   EXPECT_EQ(ReadBytes(dir / "store/real.dic"), Pattern(400, 3));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"TAVIN.DIC", "store"}));
@@ -73,7 +64,7 @@ TEST(ReplaceFile, RewritesAFileWithOtherHardLinksInPlace) {
   ino_t before = Inode(dir / "TAVIN.DIC");
   for (size_t size : {6000u, 1000u}) {
     std::string err;
-    ASSERT_TRUE(ReplaceFile(dir / "TAVIN.DIC", Pattern(size, 4), &err)) << err;
+    ASSERT_TRUE(Saved(ReplaceAt(dir / "TAVIN.DIC", Pattern(size, 4), &err))) << err;
     EXPECT_EQ(Inode(dir / "TAVIN.DIC"), before);
     EXPECT_EQ(ReadBytes(dir / "other.dic"), Pattern(size, 4));
   }
@@ -84,24 +75,10 @@ TEST(ReplaceFile, FailsOnMissingAndNonRegularFiles) {
   ScratchDir dir;
   fs::create_directories(dir / "TAVIN.DIC");
   std::string err;
-  EXPECT_FALSE(ReplaceFile(dir / "missing", {1}, &err));
+  EXPECT_FALSE(Saved(ReplaceAt(dir / "missing", {1}, &err)));
   EXPECT_NE(err.find("missing"), std::string::npos);
-  EXPECT_FALSE(ReplaceFile(dir / "TAVIN.DIC", {1}, &err));
+  EXPECT_FALSE(Saved(ReplaceAt(dir / "TAVIN.DIC", {1}, &err)));
   EXPECT_NE(err.find("not a regular file"), std::string::npos);
-}
-
-// Runs `body` in a child process as user nobody; its result is the child's.
-bool AsNobody(const std::function<bool()>& body) {
-  passwd* nobody = ::getpwnam("nobody");
-  if (nobody == nullptr) return false;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    bool ok = ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0 && body();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(ReplaceFile, RewritesInPlaceWhereNoFileMayBeCreated) {
@@ -117,7 +94,7 @@ TEST(ReplaceFile, RewritesInPlaceWhereNoFileMayBeCreated) {
 
   EXPECT_TRUE(AsNobody([&] {
     std::string err;
-    return ReplaceFile(path, Pattern(2000, 5), &err);
+    return Saved(ReplaceAt(path, Pattern(2000, 5), &err));
   }));
   EXPECT_EQ(ReadBytes(path), Pattern(2000, 5));
   EXPECT_EQ(Inode(path), before);
@@ -127,7 +104,7 @@ TEST(ReplaceFile, RewritesInPlaceWhereNoFileMayBeCreated) {
   ::chmod(path.c_str(), 0444);
   EXPECT_FALSE(AsNobody([&] {
     std::string err;
-    return ReplaceFile(path, Pattern(2500, 6), &err);
+    return Saved(ReplaceAt(path, Pattern(2500, 6), &err));
   }));
   EXPECT_EQ(ReadBytes(path), Pattern(2000, 5));
 }
@@ -144,7 +121,7 @@ TEST(ReplaceFile, NeverReplacesAFileTheUserMayNotWrite) {
   ::chmod(path.c_str(), 0444);
   std::string err;
   EXPECT_FALSE(AsNobody([&] {
-    return ReplaceFile(path, Pattern(2500, 6), &err) ||
+    return Saved(ReplaceAt(path, Pattern(2500, 6), &err)) ||
            CreateOrReplaceFile(path, Pattern(2500, 6), &err);
   }));
   EXPECT_EQ(ReadBytes(path), Pattern(3000, 1));
@@ -221,7 +198,7 @@ class FullDisk : public ::testing::Test {
 
 TEST_F(FullDisk, LeavesTheFileAsItWasAndNoTemporary) {
   std::string err;
-  EXPECT_FALSE(ReplaceFile(dir_ / "TAVIN.DIC", Pattern(30000, 2), &err));
+  EXPECT_FALSE(Saved(ReplaceAt(dir_ / "TAVIN.DIC", Pattern(30000, 2), &err)));
   EXPECT_NE(err.find("No space left"), std::string::npos) << err;
   EXPECT_EQ(ReadBytes(dir_ / "TAVIN.DIC"), Pattern(20000, 1));
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"TAVIN.DIC", "filler"}));
@@ -237,7 +214,7 @@ TEST_F(FullDisk, LeavesNoNewFileBehind) {
 TEST_F(FullDisk, InPlaceRewriteRefusesBeforeTouchingTheFile) {
   fs::create_hard_link(dir_ / "TAVIN.DIC", dir_ / "other.dic");
   std::string err;
-  EXPECT_FALSE(ReplaceFile(dir_ / "TAVIN.DIC", Pattern(30000, 2), &err));
+  EXPECT_FALSE(Saved(ReplaceAt(dir_ / "TAVIN.DIC", Pattern(30000, 2), &err)));
   EXPECT_NE(err.find("No space left"), std::string::npos) << err;
   EXPECT_EQ(ReadBytes(dir_ / "TAVIN.DIC"), Pattern(20000, 1));
 }
@@ -248,19 +225,158 @@ TEST_F(FullDisk, InPlaceRewriteRefusesBeforeTouchingTheFile) {
 namespace lexidor {
 namespace {
 
-TEST(MemoryFileSystemReplace, NewBytesForNewOpensOldForOpenFiles) {
+FileIdentity Identity(FileSystem& files, const std::string& path) {
+  FileIdentity id;
+  std::string err;
+  EXPECT_TRUE(files.Identify(path, &id, &err)) << err;
+  return id;
+}
+
+TEST(MemoryFileSystemReplace, NewBytesForNewOpensOldForOpenFilesAndOnlyForTheFileOpened) {
   MemoryFileSystem files;
   std::string err;
-  EXPECT_FALSE(files.Replace("D", {1}, &err));
+  EXPECT_EQ(files.Replace({"D", {}}, {1}, &err), ReplaceResult::Unchanged);
   files.Put("D", {1, 2, 3});
   std::unique_ptr<File> open = files.Open("D", OpenMode::ReadOnly, &err);
-  ASSERT_TRUE(files.Replace("D", {9}, &err));
+  FileIdentity opened;
+  ASSERT_TRUE(open->Identify(&opened, &err));
+  EXPECT_EQ(opened, Identity(files, "D"));
+  ASSERT_EQ(files.Replace({"D", opened}, {9}, &err), ReplaceResult::Replaced);
   EXPECT_EQ(*files.Get("D"), std::vector<uint8_t>{9});
   int64_t size = 0;
   ASSERT_TRUE(open->Size(&size, &err));
   EXPECT_EQ(size, 3);
+  // The file opened is gone from the path: it is not replaced again.
+  EXPECT_EQ(files.Replace({"D", opened}, {7}, &err), ReplaceResult::Changed);
+  EXPECT_EQ(*files.Get("D"), std::vector<uint8_t>{9});
   ASSERT_TRUE(files.CreateOrReplace("N", {4, 5}, &err));
   EXPECT_EQ(*files.Get("N"), (std::vector<uint8_t>{4, 5}));
+}
+
+}  // namespace
+}  // namespace lexidor
+
+namespace lexidor {
+namespace {
+
+// What another user or program may have done to the entry since the file
+// was opened; the replacement must touch neither what is there now nor
+// what a link there leads to.
+TEST(ReplaceFile, RefusesWhenTheEntryIsNoLongerTheFileOpened) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDir&)> change;
+    ReplaceResult result;
+  } cases[] = {
+      {"a symbolic link to another file put in its place",
+       [](const ScratchDir& d) {
+         fs::remove(d / "TAVIN.DIC");
+         fs::create_symlink(d / "notes.txt", d / "TAVIN.DIC");
+       },
+       ReplaceResult::Unchanged},
+      {"another file renamed over it",
+       [](const ScratchDir& d) {
+         WriteBytes(d / "new", Pattern(900, 8));
+         fs::rename(d / "new", d / "TAVIN.DIC");
+       },
+       ReplaceResult::Changed},
+      {"rewritten in place", [](const ScratchDir& d) { WriteBytes(d / "TAVIN.DIC", Pattern(900, 8)); },
+       ReplaceResult::Changed},
+      {"removed", [](const ScratchDir& d) { fs::remove(d / "TAVIN.DIC"); },
+       ReplaceResult::Unchanged},
+  };
+  for (bool in_place : {false, true}) {
+    for (const Case& c : cases) {
+      ScratchDir dir;
+      WriteBytes(dir / "TAVIN.DIC", Pattern(1000, 1));
+      WriteBytes(dir / "notes.txt", Pattern(50, 9));
+      if (in_place) fs::create_hard_link(dir / "TAVIN.DIC", dir / "link");
+      ReplaceTarget target;
+      std::string err;
+      ASSERT_TRUE(LocateFile(RealFileSystem(), dir / "TAVIN.DIC", &target, &err)) << err;
+      c.change(dir);
+      std::vector<uint8_t> there = ReadBytes(dir / "TAVIN.DIC"), linked = ReadBytes(dir / "link");
+      EXPECT_EQ(ReplaceFile(target, Pattern(3000, 2), &err), c.result) << c.what;
+      EXPECT_FALSE(err.empty()) << c.what;
+      EXPECT_EQ(ReadBytes(dir / "notes.txt"), Pattern(50, 9)) << c.what;
+      EXPECT_EQ(ReadBytes(dir / "TAVIN.DIC"), there) << c.what;
+      EXPECT_EQ(ReadBytes(dir / "link"), linked) << c.what;
+      for (const std::string& name : dir.Names()) EXPECT_NE(name[0], '.') << c.what;
+    }
+  }
+}
+
+// The access ACL and the extended attributes of the file, as the tools
+// show them.
+std::string AttributesOf(const std::string& path) {
+  std::string command = "getfacl -c -p '" + path + "' 2>&1; getfattr -d -m - '" + path +
+                        "' 2>&1 | grep -v '^# file'";
+  std::string text;
+  FILE* out = ::popen(command.c_str(), "r");
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+  ::pclose(out);
+  return text;
+}
+
+TEST(ReplaceFile, KeepsTheACLAndTheExtendedAttributes) {
+  ScratchDir dir;
+  std::string path = dir / "TAVIN.DIC";
+  WriteBytes(path, Pattern(1000, 1));
+  ::chmod(path.c_str(), 0640);
+  if (std::system(("setfacl -m g:daemon:r,m::r '" + path + "' 2>/dev/null").c_str()) != 0 ||
+      std::system(("setfattr -n user.note -v kept '" + path + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "the file system of " << dir.path()
+                 << " has no ACLs or extended attributes (or setfacl, setfattr are missing)";
+  const std::string before = AttributesOf(path);
+  ASSERT_NE(before.find("group:daemon:r--"), std::string::npos) << before;
+  ASSERT_NE(before.find("user.note=\"kept\""), std::string::npos) << before;
+
+  // Every call of the replacement failing once in turn: the new file
+  // either has them all, or it was written in place, or nothing was done.
+  int saved = 0, in_place = 0;
+  for (int64_t k = 0; k <= 40; ++k) {
+    ino_t inode = Inode(path);
+    FaultyFileSystem faulty(RealFileSystem(), {.first = k, .targets = kFaultDiskCalls});
+    std::string err;
+    ReplaceResult result = ReplaceAt(path, Pattern(2000 + k, 2), &err, faulty);
+    EXPECT_EQ(AttributesOf(path), before) << k << ": " << err;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"}) << k;
+    saved += Saved(result);
+    in_place += Saved(result) && Inode(path) == inode;
+    if (k > 0 && faulty.counts().failed == 0) break;
+  }
+  EXPECT_GT(in_place, 0);
+  EXPECT_GT(saved, in_place);
+  struct stat st;
+  ::stat(path.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the group bits are the ACL's mask, r
+}
+
+TEST(ReplaceFile, AnOwnerOrGroupANewFileCannotKeepIsKeptByRewritingInPlace) {
+  if (::geteuid() != 0 || ::getpwnam("nobody") == nullptr)
+    GTEST_SKIP() << "needs root to act as user nobody";
+  // A shared directory, sticky or not, and root's file that anyone may write.
+  for (mode_t dir_mode : {0777, 01777}) {
+    ScratchDir dir;
+    ::chmod(dir.path().c_str(), dir_mode);
+    std::string path = dir / "TAVIN.DIC";
+    WriteBytes(path, Pattern(3000, 1));
+    ::chmod(path.c_str(), 0666);
+    ino_t before = Inode(path);
+    EXPECT_TRUE(AsNobody([&] {
+      std::string err;
+      return ReplaceAt(path, Pattern(2000, 5), &err) == ReplaceResult::Replaced;
+    })) << dir_mode;
+    struct stat st;
+    ::stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_uid, 0u) << dir_mode;
+    EXPECT_EQ(st.st_gid, 0u) << dir_mode;
+    EXPECT_EQ(st.st_mode & 07777, 0666u) << dir_mode;
+    EXPECT_EQ(Inode(path), before) << dir_mode;
+    EXPECT_EQ(ReadBytes(path), Pattern(2000, 5)) << dir_mode;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"TAVIN.DIC"}) << dir_mode;
+  }
 }
 
 }  // namespace

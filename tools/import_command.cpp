@@ -147,9 +147,11 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   }
   std::string why;
   SaveReport saved;
-  if (added > 0 && !SafeSave(engine, list, {}, &why, &saved)) {
+  ReplaceResult result =
+      added > 0 ? SafeSave(engine, list, {}, {}, &why, &saved) : ReplaceResult::Replaced;
+  if (result != ReplaceResult::Replaced) {
     CloseForCommand(engine, kExitError, err);
-    return CommandError(err, path + ": not saved, the file is as it was: " + why);
+    return CommandError(err, path + ": " + SaveOutcomeText(result, why));
   }
   for (const ListReport& report : reports) WriteReport(report, out);
   if (added == 0) {

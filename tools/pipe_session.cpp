@@ -122,9 +122,11 @@ void SaveAdded(PipeSession& s, std::ostream& err) {
   // Each whole, as the dictionary stores it: AddWord would drop . / _ *.
   for (const std::string& word : s.Added) MoveEntryInto(list, NewEntry(word, kMaxEngineWord));
   std::string why;
-  if (!SafeSave(engine, list, {}, &why)) {
+  ReplaceResult result = SafeSave(engine, list, {}, {}, &why);
+  if (result != ReplaceResult::Replaced) {
     CloseForCommand(engine, kExitError, err);
-    CommandError(err, s.Path + ": not saved, the file is as it was: " + why);
+    CommandError(err, s.Path + ": " + SaveOutcomeText(result, why));
+    if (result == ReplaceResult::Unsynced) s.Added.clear();  // they are in the file
     return;
   }
   if (CloseForCommand(engine, kExitOk, err) == kExitOk) s.Added.clear();

@@ -53,22 +53,26 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
 
   Engine engine;
   if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;
+  // Nobody is asked whether a dictionary changed meanwhile may be
+  // overwritten: it is not.
   SaveReport report;
-  if (!SafeSave(engine, list, {}, &why, &report)) {
-    CloseForCommand(engine, kExitError, err);
-    return CommandError(err, path + ": not saved, the file is as it was: " + why);
-  }
+  ReplaceResult result = SafeSave(engine, list, {}, {}, &why, &report);
+  int closed = CloseForCommand(engine, kExitOk, err);
+  std::string saved = "saved a Word List of " + Count(CountEntries(list), "word", "words");
+  if (result == ReplaceResult::Unsynced)
+    return CommandError(err, path + ": " + saved + ", but " + why);
+  if (result != ReplaceResult::Replaced)
+    return CommandError(err, path + ": " + SaveOutcomeText(result, why));
   size_t left_out = report.Present + report.OneLetter + report.Possessives + report.NoRoom;
-  out << ShownText(path) << ": saved a Word List of " << Count(CountEntries(list), "word", "words")
-      << ": " << report.Stored << " stored as user words, " << left_out << " left out ("
-      << report.Present << " found in the main words, " << report.OneLetter
-      << " one letter long, " << Count(report.Possessives, "possessive", "possessives")
-      << " of words present";
+  out << ShownText(path) << ": " << saved << ": " << report.Stored << " stored as user words, "
+      << left_out << " left out (" << report.Present << " found in the main words, "
+      << report.OneLetter << " one letter long, "
+      << Count(report.Possessives, "possessive", "possessives") << " of words present";
   if (report.NoRoom) out << ", " << report.NoRoom << " with no room";
   out << "); " << Count(changed, "line", "lines")
       << " changed by the filter (characters other than A to Z, ' and - dropped, "
          "or cut to 30)\n";
-  return CloseForCommand(engine, kExitOk, err);
+  return closed;
 }
 
 }  // namespace lexidor
