@@ -28,9 +28,9 @@ void WriteWordFile(Console& console, const WordList& list, const Engine& diction
     ShowMessageBox(console, why + "; a word list is never written over it");
     return;
   }
-  FileIdentity existing;
+  ReplaceTarget existing;  // links followed, as the write follows them
   std::string err;
-  if (dictionary.Files->Identify(name, &existing, &err)) {
+  if (LocateFile(*dictionary.Files, name, &existing, &err)) {
     std::string answer;
     PromptBox(console, "File exists. Overwrite? ", answer, 1);
     if (answer != "Y") return;

@@ -120,11 +120,12 @@ bool WriteWordList(const WordList& list, const std::string& file_name, FileSyste
 
 std::string WhyNotWritable(const std::string& file_name, const Engine& dictionary) {
   FileSystem& files = *dictionary.Files;
-  FileIdentity target;
+  ReplaceTarget located;  // links followed, as the write follows them
   std::string err;
-  if (!files.Identify(file_name, &target, &err)) return "";  // nothing there to lose
-  if (dictionary.IdentityKnown && target.Device == dictionary.OpenIdentity.Device &&
-      target.Inode == dictionary.OpenIdentity.Inode)
+  if (!LocateFile(files, file_name, &located, &err)) return "";  // nothing there to lose
+  const FileIdentity& target = located.Identity;
+  if (dictionary.IdentityKnown && target.Device == dictionary.OpenTarget.Identity.Device &&
+      target.Inode == dictionary.OpenTarget.Identity.Inode)
     return file_name + " is the dictionary in use";
   std::unique_ptr<File> file = files.Open(file_name, OpenMode::ReadOnly, &err);
   HeaderBytes header;
