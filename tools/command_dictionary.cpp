@@ -92,6 +92,8 @@ bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path,
     read = false;
     why = engine.IoError;
   }
+  copy.TargetKnown = engine.IdentityKnown;
+  copy.Target = engine.OpenTarget;
   CloseDictionary(engine);
   if (!read) {
     CommandError(err, path + ": " + (why.empty() ? "the file could not be read whole" : why));
@@ -125,10 +127,21 @@ int ReplaceByWorkingCopy(Engine& engine, WorkingCopy& copy, int code, std::ostre
   if (engine.FileDamaged) return CommandError(err, copy.Path + kDamagedRefused);
   const std::vector<uint8_t>& image = *copy.Memory.Get(copy.Path);
   if (image == copy.Original) return code;
+  if (!copy.TargetKnown)
+    return CommandError(err, copy.Path + ": not changed: its file could not be told apart "
+                                         "from others");
   std::string why;
-  if (!CommandFiles().Replace(copy.Path, image, &why))
-    return CommandError(err, copy.Path + ": " + why);
-  return code;
+  switch (CommandFiles().Replace(copy.Target, image, &why)) {
+    case ReplaceResult::Replaced: return code;
+    case ReplaceResult::Unsynced: return CommandError(err, copy.Path + ": changed, but " + why);
+    case ReplaceResult::Changed:
+      return CommandError(err, copy.Path + ": not changed: the dictionary changed meanwhile");
+    case ReplaceResult::Unchanged: return CommandError(err, copy.Path + ": " + why);
+    case ReplaceResult::Damaged:
+      return CommandError(err, copy.Path + ": not changed, and the file could not be put back "
+                                           "as it was: it is damaged: " + why);
+  }
+  return kExitError;
 }
 
 std::vector<const Section*> SectionsInFileOrder(const Engine& engine) {

@@ -37,6 +37,9 @@ void SetCommandFiles(FileSystem* files);  // nullptr: the real disk again
 struct WorkingCopy {
   std::string Path;
   std::vector<uint8_t> Original;
+  // The file read, as it is replaced: only it, and only unchanged.
+  bool TargetKnown = false;
+  ReplaceTarget Target;
   MemoryFileSystem Memory;
 };
 

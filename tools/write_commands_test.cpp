@@ -139,8 +139,11 @@ TEST(InsertCommand, AWriteErrorEndsWithExitTwo) {
                             d.path + " BAT OWL",
                         &err, d.dir);
   EXPECT_EQ(code, kExitError);
-  EXPECT_EQ(err, "lexidor-dict: " + d.path + ": write the new file in " + d.dir.path() +
-                     ": File too large\n");
+  // Refused before a byte is written.
+  EXPECT_EQ(err.rfind("lexidor-dict: " + d.path + ": the new file of ", 0), 0u) << err;
+  EXPECT_TRUE(err.ends_with(" bytes is beyond this process's file size limit of " +
+                            std::to_string(limit_kib * 1024) + " bytes: File too large\n"))
+      << err;
   EXPECT_EQ(ReadBytes(d.path), built);
   EXPECT_EQ(d.dir.Names(), (std::vector<std::string>{"D", "main", "stderr"}));
 }
