@@ -99,13 +99,24 @@ std::vector<uint8_t> Fixture() {
   return *files.Get("D");
 }
 
-std::string ScratchDirectory() {
-  static const std::string dir = [] {
+// The scratch directory of the process, removed with what is left in it
+// when the fuzzer exits; a crash leaves it, beside the input that crashed.
+struct Scratch {
+  std::string path;
+  Scratch() {
     char pattern[] = "/tmp/lexidor-keys-fuzz.XXXXXX";
     Require(mkdtemp(pattern) != nullptr, "a scratch directory");
-    return std::string(pattern);
-  }();
-  return dir;
+    path = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
+const std::string& ScratchDirectory() {
+  static const Scratch scratch;
+  return scratch.path;
 }
 
 }  // namespace
