@@ -25,29 +25,53 @@ cp "$E2E_DIR/before" "$E2E_DIR/saved"
 
 press() { send_keys "$@"; wait_input_read; }
 
+# The status the run in the pane ended with, once it has ended.
+exit_status() {
+  wait_for "exit status"
+  screen_text | sed -n 's/^exit status //p'
+}
+
+# A session with OWL added, on a fresh copy of the dictionary.
+start_session() {
+  cp "$E2E_DIR/before" "$work/TAVIN.DIC"
+  start_pane 80 25 "cd '$work' && '$LEXIDOR'"
+  wait_for "[H]elp"
+  press A; press owl Enter
+}
+
 RANDOM=11
 old=0 new=0
 for round in 1 2 3 4 5 6 7 8; do
   signal=TERM
   [ $((round % 2)) = 0 ] && signal=HUP
-  cp "$E2E_DIR/before" "$work/TAVIN.DIC"
-  start_pane 80 25 "cd '$work' && '$LEXIDOR'"
-  wait_for "[H]elp"
-  press A; press owl Enter
+  by_signal=$((128 + $(kill -l "$signal")))
   # Rounds 1 to 4 end in the middle of the session, 5 to 8 in the middle of
-  # the Save, once its countdown shows.
-  if [ "$round" -gt 4 ]; then
-    send_keys S Y
-    wait_for "Words to save"
-  else
-    sleep "0.$(printf '%03d' $((RANDOM % 400)))"
-  fi
-  shell=$(pane_format '#{pane_pid}')
-  pid=$(pgrep -P "$shell" -x lexidor) || fail "round $round: lexidor ended before SIG$signal"
-  kill -"$signal" "$pid"
-  # The run ends by the signal, not on its own: a Save that finished before
-  # the signal arrived would prove nothing about a signal during a Save.
-  wait_for "exit status $((128 + $(kill -l "$signal")))"
+  # the Save, once its countdown shows. A Save may still end on its own
+  # before the signal reaches it (a busy machine takes long to show the
+  # countdown); that round is run again, at most five times.
+  for attempt in 1 2 3 4 5; do
+    start_session
+    if [ "$round" -gt 4 ]; then
+      send_keys S Y
+      deadline=$((SECONDS + E2E_TIMEOUT))
+      until screen_text | grep -qE "Words to save|exit status"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "round $round: no countdown of the Save"
+        sleep 0.05
+      done
+    else
+      sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+    fi
+    shell=$(pane_format '#{pane_pid}')
+    if pid=$(pgrep -P "$shell" -x lexidor); then kill -"$signal" "$pid" 2>/dev/null || true; fi
+    status=$(exit_status)
+    # The run ends by the signal, not on its own: a Save that finished
+    # before the signal arrived would prove nothing about a signal during
+    # a Save.
+    [ "$status" = "$by_signal" ] && break
+    [ "$round" -gt 4 ] && [ "$status" = 0 ] && [ "$attempt" -lt 5 ] ||
+      fail "round $round (SIG$signal, attempt $attempt): exit status $status, not $by_signal"
+    cmp -s "$work/TAVIN.DIC" "$E2E_DIR/saved" || fail "round $round: a Save that ended well left another file"
+  done
   expect_terminal_given_back
   if cmp -s "$work/TAVIN.DIC" "$E2E_DIR/before"; then
     old=$((old + 1))
