@@ -5,7 +5,11 @@
 set -euo pipefail
 
 BUILD_DIR=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
-E2E_TIMEOUT=${E2E_TIMEOUT:-20}  # seconds any one wait may take
+# Seconds any one wait may take. Generous: on a machine loaded many times
+# over, the sanitized programs run many times slower (a Save of 100,000
+# words took 23 s at a load of 120 on 15 cores), and a wait only lasts that
+# long when something is wrong.
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}
 E2E_DIR=$(mktemp -d)            # scratch files of this script
 E2E_PANES=0                     # panes started; each gets its own server
 unset TMUX
