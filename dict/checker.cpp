@@ -173,7 +173,7 @@ void CheckSection(Engine& engine, const Section& section, int number,
   check.Number = number;
   check.User = header.MainFlag == 0;
 
-  int64_t found_at = static_cast<int64_t>(section.NodeBase) - (kHeaderSize - 3);
+  int64_t found_at = HeaderPosOf(section.NodeBase);
   if (header.HeaderPos != found_at)
     Add(check, 0, "HeaderPos is " + Num(header.HeaderPos) + ", but the header lies at byte " +
                       Num(found_at));
@@ -232,8 +232,8 @@ std::vector<Fault> CheckDictionary(Engine& engine) {
   for (auto it = engine.SectionList.rbegin(); it != engine.SectionList.rend(); ++it)
     CheckSection(engine, *it, ++number, faults);
 
-  // The chain ends where fewer than 7 bytes follow a node array. When more
-  // follow, the walk of the chain stopped early: at a header it could not
+  // The chain ends where no more than the trailing bytes follow a node
+  // array. When more follow, the walk of the chain stopped early: at a header it could not
   // read whole, or at a Capacity below 1 (reported above), where it stops
   // whatever follows.
   int64_t after = engine.FileSize - ChainEnd(engine);
@@ -242,7 +242,7 @@ std::vector<Fault> CheckDictionary(Engine& engine) {
       faults.push_back({0, 0, "the " + Num(after) +
                                   " bytes after the last header are not read: a Capacity "
                                   "below 1 ends the chain"});
-  } else if (after >= 7) {
+  } else if (ChainGoesOn(ChainEnd(engine), engine.FileSize)) {
     faults.push_back({0, 0, "the " + Num(after) +
                                 " bytes after the last section hold no complete header"});
   }

@@ -25,7 +25,7 @@ bool HeaderIsPlausible(const Section& section, int64_t file_size) {
   int32_t least_used = header.MainFlag == 0 ? 1 : 0;
   if (header.UsedCount < least_used || header.UsedCount > int64_t{header.Capacity} + 1)
     return false;
-  if (header.HeaderPos != int64_t{section.NodeBase} - (kHeaderSize - 3)) return false;
+  if (header.HeaderPos != HeaderPosOf(section.NodeBase)) return false;
   int64_t used = std::min(header.UsedCount, header.Capacity);
   return NodeOffset(section, static_cast<NodeIndex>(used)) + kNodeSize <= file_size;
 }
@@ -100,16 +100,15 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
     }
     Section section;
     section.Header = DecodeHeader(bytes);
-    section.NodeBase = static_cast<int32_t>(pos + kHeaderSize - 3);
+    section.NodeBase = static_cast<int32_t>(NodeBaseOf(pos));
     engine.SectionList.push_front(section);
 
     if (section.Header.Capacity < 1) {
       engine.FileDamaged = true;
       break;
     }
-    int64_t array_end =
-        section.NodeBase + 3 * static_cast<int64_t>(section.Header.Capacity) + 3;
-    if (array_end + 7 > size) break;  // up to 6 trailing bytes are ignored
+    int64_t array_end = SectionEnd(section.NodeBase, section.Header.Capacity);
+    if (!ChainGoesOn(array_end, size)) break;
     pos = array_end;
   }
 
@@ -125,12 +124,12 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
 int64_t ChainEnd(const Engine& engine) {
   if (engine.SectionList.empty()) return 0;
   const Section& last = engine.SectionList.front();
-  int64_t end = NodeOffset(last, std::max(last.Header.Capacity, 0)) + kNodeSize;
+  int64_t end = SectionEnd(last.NodeBase, std::max(last.Header.Capacity, 0));
   return std::min(end, engine.FileSize);
 }
 
 int64_t HeaderWritePos(Engine& engine, const Section& section) {
-  int64_t found = static_cast<int64_t>(section.NodeBase) - (kHeaderSize - 3);
+  int64_t found = HeaderPosOf(section.NodeBase);
   if (section.Header.HeaderPos != found) engine.FileDamaged = true;
   return found;
 }

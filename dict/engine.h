@@ -78,7 +78,7 @@ struct LookupIndex {
 
 struct Section {
   SectionHeader Header;  // header changes are made here, written at close
-  int32_t NodeBase = 0;  // file offset of node 0: HeaderPos + 83
+  int32_t NodeBase = 0;  // file offset of node 0: NodeBaseOf(HeaderPos)
   // A cache beside the nodes, not part of the section: changed by lookups
   // and node writes, which take the section as const.
   mutable LookupFilter Filter;

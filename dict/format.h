@@ -29,6 +29,22 @@ constexpr int kHeaderSize = 86;
 constexpr int kHeaderTextSize = 69;
 constexpr int kNodeSize = 3;
 
+// Where a section's parts lie. Node i lies at NodeBase + 3 * i; nodes count
+// from 1, so NodeBase is 3 bytes before the end of the header, and the
+// node slots end where the next header may begin.
+constexpr int64_t NodeBaseOf(int64_t header_pos) { return header_pos + kHeaderSize - kNodeSize; }
+constexpr int64_t HeaderPosOf(int64_t node_base) { return node_base - (kHeaderSize - kNodeSize); }
+constexpr int64_t SectionEnd(int64_t node_base, int64_t capacity) {
+  return node_base + kNodeSize * (capacity + 1);
+}
+
+// Up to 6 bytes after the last node array are ignored; the chain goes on
+// only where more follow.
+constexpr int64_t kMaxTrailingBytes = 6;
+constexpr bool ChainGoesOn(int64_t section_end, int64_t file_size) {
+  return file_size - section_end > kMaxTrailingBytes;
+}
+
 // Marks a free slot of a user section: insertion and enumeration treat it
 // as "no children".
 constexpr NodeIndex FreeNodeMark = 131000;

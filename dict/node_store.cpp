@@ -10,14 +10,6 @@ namespace lexidor {
 
 namespace {
 
-constexpr char kSymbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*";
-
-constexpr std::array<char, 256> MakeCodeToLetter() {
-  std::array<char, 256> table{};
-  for (int i = 0; i < 256; ++i) table[i] = kSymbols[i % 32];
-  return table;
-}
-
 // The node every failed or out-of-file read yields: it ends its run and
 // leads nowhere.
 TrieNode DeadEndNode() {
@@ -53,8 +45,6 @@ void EngineExitHook(void* context) {
 
 }  // namespace
 
-const std::array<char, 256> CodeToLetter = MakeCodeToLetter();
-
 void InitEngine(Engine& engine) {
   if (engine.ExitToken == 0)
     engine.ExitToken = AddExitProcedure(EngineExitHook, &engine);
@@ -62,13 +52,7 @@ void InitEngine(Engine& engine) {
   engine.SectionList.clear();
   engine.Index.Stale = true;
 
-  engine.LetterToCode.fill(0);
-  for (int i = 0; i < 256; ++i) {
-    char c = CodeToLetter[i];
-    if (c >= 'A' && c <= 'Z')
-      engine.LetterToCode[static_cast<uint8_t>(c + 32)] = static_cast<uint8_t>(i % 32);
-    engine.LetterToCode[static_cast<uint8_t>(c)] = static_cast<uint8_t>(i % 32);
-  }
+  engine.LetterToCode = kLetterToCode;
 
   // All 1024 buffers come in one allocation, so the cache is there whole or
   // not at all.

@@ -1,17 +1,13 @@
 // The node store: single trie nodes of a section, read and written by index,
-// the two letter tables, and the optional cache of whole node blocks.
+// the engine's copy of the letter table (dict/alphabet.h), and the optional cache of whole node blocks.
 #pragma once
 
 #include <span>
 
+#include "dict/alphabet.h"
 #include "dict/engine.h"
 
 namespace lexidor {
-
-// The 32 symbols in code order, repeated eight times, so that a whole Flags
-// byte can index it: the LastSibling and EndOfWord bits do not change the
-// letter found.
-extern const std::array<char, 256> CodeToLetter;
 
 // Readies the engine with no dictionary open: installs its exit hook, builds
 // LetterToCode and, when the memory can be had, allocates the node cache.

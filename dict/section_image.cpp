@@ -7,18 +7,6 @@
 
 namespace lexidor {
 
-int SymbolCode(char c) {
-  // By table: insertion asks for every character of every word.
-  static const std::array<int8_t, 256> codes = [] {
-    std::array<int8_t, 256> table;
-    table.fill(-1);
-    for (int code = 31; code >= 0; --code)
-      table[static_cast<uint8_t>(CodeToLetter[code])] = static_cast<int8_t>(code);
-    return table;
-  }();
-  return codes[static_cast<uint8_t>(c)];
-}
-
 TrieNode MakeNode(char letter, uint8_t flags, NodeIndex child) {
   TrieNode node;
   node.Flags = static_cast<uint8_t>(std::max(SymbolCode(letter), 0) |

@@ -5,13 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "dict/alphabet.h"
 #include "dict/format.h"
 
 namespace lexidor {
-
-// The code of one of the 32 symbols, upper case only; -1 for any other
-// character.
-int SymbolCode(char c);
 
 // A node of the letter `letter` (one of the 32 symbols) with the given
 // LastSibling and EndOfWord bits and child index.

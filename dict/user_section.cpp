@@ -17,9 +17,8 @@ Section* CreateUserSection(Engine& engine) {
   for (const Section& section : engine.SectionList)
     if (section.NodeBase > last->NodeBase) last = &section;
 
-  int64_t header_pos = static_cast<int64_t>(last->NodeBase) +
-                       3 * (static_cast<int64_t>(last->Header.Capacity) + 1);
-  int64_t end = header_pos + kHeaderSize + 3 * int64_t{kUserSectionCapacity};
+  int64_t header_pos = SectionEnd(last->NodeBase, last->Header.Capacity);
+  int64_t end = SectionEnd(NodeBaseOf(header_pos), kUserSectionCapacity);
   if (header_pos < 0 || end > std::numeric_limits<int32_t>::max()) {
     engine.FileDamaged = true;
     return nullptr;
@@ -32,7 +31,7 @@ Section* CreateUserSection(Engine& engine) {
   created.Header.WordCount = 1;
   created.Header.HeaderPos = static_cast<int32_t>(header_pos);
   created.Header.MainFlag = 0;
-  created.NodeBase = static_cast<int32_t>(header_pos + kHeaderSize - 3);
+  created.NodeBase = static_cast<int32_t>(NodeBaseOf(header_pos));
   created.AscendingSinceCreated = true;
   created.LastWord.clear();
   WriteHeader(engine, created);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "dict/alphabet.h"
 #include "dict/engine.h"
 
 namespace lexidor {
@@ -69,10 +70,6 @@ struct WordList {
   // the index in the same order as in the list.
   std::multiset<WordEntry*, EntryTextLess> Index;
 };
-
-// Apostrophe, hyphen and A to Z: the only characters a word typed or loaded
-// by the user keeps.
-inline constexpr std::string_view WordChars = "'-ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 // A new entry holding the first `length` (20 unless said) characters of
 // text, flags clear and not linked anywhere. It belongs to the caller until

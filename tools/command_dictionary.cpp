@@ -152,7 +152,7 @@ std::vector<const Section*> SectionsInFileOrder(const Engine& engine) {
 }
 
 int64_t SectionOffset(const Section& section) {
-  return int64_t{section.NodeBase} - (kHeaderSize - 3);
+  return HeaderPosOf(section.NodeBase);
 }
 
 }  // namespace lexidor

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "dict/alphabet.h"
+
 namespace lexidor {
 
 namespace {
@@ -11,10 +13,9 @@ namespace {
 // possessive of a present word present.
 constexpr std::string_view kPossessiveFlag = "S";
 
-// The symbols besides A to Z that a stored word may hold; the apostrophe and
-// the hyphen are word characters always, the others where a word holds them.
-constexpr std::string_view kAlwaysWordChars = "'-";
-constexpr std::string_view kOtherSymbols = "./_*";
+// The symbols besides A to Z that a stored word may hold: the apostrophe
+// and the hyphen (kWordMarks) are word characters always, the others where
+// a word holds them.
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -47,7 +48,7 @@ HunspellFiles MakeHunspellFiles(std::vector<std::string> words) {
     for (char c : word) ++uses[static_cast<unsigned char>(Lower(c))];
   }
 
-  std::string word_chars(kAlwaysWordChars);
+  std::string word_chars(kWordMarks);
   for (char c : kOtherSymbols)
     if (uses[static_cast<unsigned char>(c)] > 0) word_chars += c;
   // Suggestions try the characters the words use most first.

@@ -1,0 +1,58 @@
+// The dictionary's alphabet: the 32 symbols that the letter codes of nodes
+// stand for, and every table and filter made from them. There is no other
+// list of symbols: code c is the symbol kSymbols[c], each table below is
+// derived from kSymbols at compile time, and so no two can disagree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace lexidor {
+
+// In code order: A to Z are codes 0 to 25, then the apostrophe, the hyphen
+// and four symbols that only main words hold.
+inline constexpr std::string_view kSymbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ'-./_*";
+
+// The apostrophe and the hyphen, codes 26 and 27: marks inside a word.
+inline constexpr std::string_view kWordMarks = kSymbols.substr(26, 2);
+// The symbols after them, which no user word holds.
+inline constexpr std::string_view kOtherSymbols = kSymbols.substr(28);
+
+// A to Z, the apostrophe and the hyphen: the only characters a word typed or
+// loaded by the user keeps.
+inline constexpr std::string_view WordChars = kSymbols.substr(0, 28);
+
+// The symbols in code order, repeated eight times, so that a whole Flags
+// byte can index it: the LastSibling and EndOfWord bits do not change the
+// letter found.
+inline constexpr std::array<char, 256> CodeToLetter = [] {
+  std::array<char, 256> table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i] = kSymbols[i % kSymbols.size()];
+  return table;
+}();
+
+// The code of a symbol, and of a to z as of A to Z; 0 for any other byte,
+// which therefore reads as A.
+inline constexpr std::array<uint8_t, 256> kLetterToCode = [] {
+  std::array<uint8_t, 256> table{};
+  for (size_t code = 0; code < kSymbols.size(); ++code) {
+    char c = kSymbols[code];
+    table[static_cast<uint8_t>(c)] = static_cast<uint8_t>(code);
+    if (c >= 'A' && c <= 'Z') table[static_cast<uint8_t>(c - 'A' + 'a')] = static_cast<uint8_t>(code);
+  }
+  return table;
+}();
+
+// The code of a symbol as stored (upper case), -1 for any other byte.
+inline constexpr std::array<int8_t, 256> kSymbolCodes = [] {
+  std::array<int8_t, 256> table{};
+  table.fill(-1);
+  for (size_t code = 0; code < kSymbols.size(); ++code)
+    table[static_cast<uint8_t>(kSymbols[code])] = static_cast<int8_t>(code);
+  return table;
+}();
+
+constexpr int SymbolCode(char c) { return kSymbolCodes[static_cast<uint8_t>(c)]; }
+
+}  // namespace lexidor
