@@ -9,8 +9,8 @@
 
 namespace lexidor {
 
-// Readies the engine with no dictionary open: installs its exit hook, builds
-// LetterToCode and, when the memory can be had, allocates the node cache.
+// Readies the engine with no dictionary open: installs its exit hook, copies
+// LetterToCode from the alphabet and, when the memory can be had, allocates the node cache.
 void InitEngine(Engine& engine);
 
 // Frees the cache and switches it off for good.

@@ -57,13 +57,11 @@ int64_t NextHeaderPos(const Engine& engine, const WordBatch& batch) {
     const Section* last = &engine.SectionList.front();
     for (const Section& section : engine.SectionList)
       if (section.NodeBase > last->NodeBase) last = &section;
-    pos = static_cast<int64_t>(last->NodeBase) +
-          3 * (static_cast<int64_t>(last->Header.Capacity) + 1);
+    pos = SectionEnd(last->NodeBase, last->Header.Capacity);
   } else {
-    pos = int64_t{batch.Sections.back().HeaderPos} + kHeaderSize +
-          3 * int64_t{kUserSectionCapacity};
+    pos = SectionEnd(NodeBaseOf(batch.Sections.back().HeaderPos), kUserSectionCapacity);
   }
-  int64_t end = pos + kHeaderSize + 3 * int64_t{kUserSectionCapacity};
+  int64_t end = SectionEnd(NodeBaseOf(pos), kUserSectionCapacity);
   if (pos < 0 || end > std::numeric_limits<int32_t>::max()) return -1;
   return pos;
 }
@@ -87,7 +85,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     section.Header.WordCount = 1;
     section.Header.MainFlag = 0;
     section.Header.HeaderPos = held.HeaderPos;
-    section.NodeBase = held.HeaderPos + kHeaderSize - 3;
+    section.NodeBase = static_cast<int32_t>(NodeBaseOf(held.HeaderPos));
     // The header in the file keeps the counts of its creation until the
     // write-back at close.
     WriteHeader(engine, section);
