@@ -55,4 +55,8 @@ inline constexpr std::array<int8_t, 256> kSymbolCodes = [] {
 
 constexpr int SymbolCode(char c) { return kSymbolCodes[static_cast<uint8_t>(c)]; }
 
+// Whether `c` is one of the symbols, a to z counting as A to Z: a character
+// that a word given to the engine may hold.
+constexpr bool IsSymbolInEitherCase(char c) { return SymbolCode(c) >= 0 || (c >= 'a' && c <= 'z'); }
+
 }  // namespace lexidor

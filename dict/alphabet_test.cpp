@@ -21,10 +21,13 @@ TEST(Alphabet, EveryTableAgreesOnEverySymbol) {
   for (char c = 'a'; c <= 'z'; ++c) {
     EXPECT_EQ(kLetterToCode[static_cast<uint8_t>(c)], c - 'a') << c;
     EXPECT_EQ(SymbolCode(c), -1) << c;  // stored upper case only
+    EXPECT_TRUE(IsSymbolInEitherCase(c)) << c;
   }
+  for (char c : kSymbols) EXPECT_TRUE(IsSymbolInEitherCase(c)) << c;
   EXPECT_EQ(std::string(kWordMarks) + std::string(kOtherSymbols), "'-./_*");
   for (char c : {' ', '0', '{', '\0', '\xff'}) {
     EXPECT_EQ(SymbolCode(c), -1) << int{c};
+    EXPECT_FALSE(IsSymbolInEitherCase(c)) << int{c};
     EXPECT_EQ(kLetterToCode[static_cast<uint8_t>(c)], 0) << int{c};
   }
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "dict/alphabet.h"
+
 namespace lexidor {
 
 namespace {
@@ -48,11 +50,6 @@ SectionHeader DecodeHeader(const HeaderBytes& bytes) {
 
 namespace {
 
-bool IsSymbol(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-         std::string_view("'-./_*").find(c) != std::string_view::npos;
-}
-
 // The character that begins at word[at], as the user typed it: a whole
 // UTF-8 sequence. (Whoever shows it escapes control characters.)
 std::string CharacterAt(std::string_view word, size_t at) {
@@ -69,7 +66,7 @@ std::string CharacterAt(std::string_view word, size_t at) {
 std::string WhyNotADictionaryWord(std::string_view word) {
   if (word.empty()) return "an empty word is no word";
   for (size_t at = 0; at < word.size(); ++at)
-    if (!IsSymbol(word[at]))
+    if (!IsSymbolInEitherCase(word[at]))
       return CharacterAt(word, at) + " is not a letter of the dictionary";
   if (word.size() > kMaxEngineWord)
     return "longer than the " + std::to_string(kMaxEngineWord) +
