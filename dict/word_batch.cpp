@@ -110,6 +110,12 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.Words.clear();
 }
 
+// LookupWord of a word as StoredWord makes it, with the batch's words.
+bool LookupStored(Engine& engine, const WordBatch& batch, const std::string& stored) {
+  return LookupWord(engine, stored,
+                    [&](const std::string& w) { return Holds(batch, w); });
+}
+
 }  // namespace
 
 void StartWordBatch(Engine& engine, WordBatch& batch) {
@@ -124,8 +130,7 @@ void StartWordBatch(Engine& engine, WordBatch& batch) {
 bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word) {
   // StoredWord(word) is looked up as the word itself, letter code by
   // letter code, and is what the batch holds.
-  return LookupWord(engine, StoredWord(word),
-                    [&](const std::string& w) { return Holds(batch, w); });
+  return LookupStored(engine, batch, StoredWord(word));
 }
 
 bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
@@ -135,7 +140,7 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   // time, run on through the zeros in front of the sections made behind it
   // to the end of its own node array, never matching: false and damaged
   // either way.
-  if (LookupInBatch(engine, batch, copy)) return false;
+  if (LookupStored(engine, batch, copy)) return false;
   if (engine.FileDamaged) return false;
 
   int64_t chosen = SectionWithRoom(batch, copy.size());
