@@ -37,6 +37,7 @@ struct LookupFilter {
   enum class FilterState : uint8_t { Written, Unknown, Usable, Unusable };
   FilterState State = FilterState::Unknown;
   std::bitset<32 * 32> Pairs;
+  std::vector<uint16_t> PairList;  // the pairs that Pairs holds
 
   bool InPairs = false;  // listed in the index's pair lists, at Place
   int Place = 0;
@@ -60,7 +61,7 @@ struct LookupFilter {
 // carries the section's place counted from the list's tail (the first
 // section in the file is 0). The next lookup brings it up to date: a new
 // section at the head is added, a section whose filter was made usable
-// moves from Unfiltered into the pair lists (Promoted), and one written
+// moves from Unfiltered into the pair lists (AnyPromoted), and one written
 // since moves back (Demoted). Anything else sets Stale, and the next lookup
 // builds the index again: every other change of the SectionList, and a
 // write outside a section's node array.
@@ -72,7 +73,7 @@ struct LookupIndex {
   const Section* Head = nullptr;
   std::vector<Entry> Unfiltered;  // by place, ascending
   std::array<std::vector<Entry>, 32 * 32> ByPair;
-  std::vector<const Section*> Promoted;
+  bool AnyPromoted = false;
   std::vector<const Section*> Demoted;
 };
 

@@ -1,6 +1,7 @@
 #include "dict/lookup.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "dict/node_store.h"
@@ -77,6 +78,7 @@ void MakeLookupFilter(Engine& engine, const Section& section) {
            NodeOffset(section, i) + kNodeSize <= engine.FileSize;
   };
   filter.Pairs.reset();
+  filter.PairList.clear();
   for (NodeIndex i = 1;; ++i) {
     if (!inside(i)) return;
     TrieNode node;
@@ -87,7 +89,10 @@ void MakeLookupFilter(Engine& engine, const Section& section) {
         if (!inside(j)) return;
         TrieNode below;
         ReadNode(engine, section, j, below);
-        filter.Pairs.set((node.Flags & kLetterMask) * 32u + (below.Flags & kLetterMask));
+        auto pair = static_cast<uint16_t>((node.Flags & kLetterMask) * 32u +
+                                          (below.Flags & kLetterMask));
+        if (!filter.Pairs.test(pair)) filter.PairList.push_back(pair);
+        filter.Pairs.set(pair);
         if (below.Flags & LastSibling) break;
       }
     }
@@ -110,7 +115,7 @@ bool MayHold(Engine& engine, const Section& section, unsigned pair) {
     case FilterState::Unknown:
       MakeLookupFilter(engine, section);
       if (filter.State != FilterState::Usable) return true;
-      engine.Index.Promoted.push_back(&section);
+      engine.Index.AnyPromoted = true;
       break;
     case FilterState::Usable:
       break;
@@ -120,14 +125,23 @@ bool MayHold(Engine& engine, const Section& section, unsigned pair) {
   return filter.Pairs.test(pair);
 }
 
-void AddToPairs(LookupIndex& index, LookupIndex::Entry entry) {
-  LookupFilter& filter = entry.second->Filter;
-  filter.InPairs = true;
-  filter.Place = entry.first;
-  for (size_t pair = 0; pair < filter.Pairs.size(); ++pair) {
-    if (!filter.Pairs.test(pair)) continue;
+// Puts `entries` (ascending by place, none listed yet) into the pair lists
+// of their filters: each list takes its share in one merge, so that many
+// sections cost what the lists hold, not the product of the two.
+void AddToPairs(LookupIndex& index, const std::vector<LookupIndex::Entry>& entries) {
+  std::array<std::vector<LookupIndex::Entry>, 32 * 32> adding;
+  for (const LookupIndex::Entry& entry : entries) {
+    LookupFilter& filter = entry.second->Filter;
+    filter.InPairs = true;
+    filter.Place = entry.first;
+    for (uint16_t pair : filter.PairList) adding[pair].push_back(entry);
+  }
+  for (size_t pair = 0; pair < adding.size(); ++pair) {
+    if (adding[pair].empty()) continue;
     std::vector<LookupIndex::Entry>& list = index.ByPair[pair];
-    list.insert(std::upper_bound(list.begin(), list.end(), entry), entry);
+    auto old_end = static_cast<std::ptrdiff_t>(list.size());
+    list.insert(list.end(), adding[pair].begin(), adding[pair].end());
+    std::inplace_merge(list.begin(), list.begin() + old_end, list.end());
   }
 }
 
@@ -135,8 +149,7 @@ void TakeFromPairs(LookupIndex& index, const Section* section) {
   LookupFilter& filter = section->Filter;
   LookupIndex::Entry entry{filter.Place, section};
   filter.InPairs = false;
-  for (size_t pair = 0; pair < filter.Pairs.size(); ++pair) {
-    if (!filter.Pairs.test(pair)) continue;
+  for (uint16_t pair : filter.PairList) {
     std::vector<LookupIndex::Entry>& list = index.ByPair[pair];
     auto at = std::lower_bound(list.begin(), list.end(), entry);
     if (at != list.end() && *at == entry) list.erase(at);
@@ -158,16 +171,18 @@ LookupIndex& CurrentIndex(Engine& engine) {
                                         head != index.Head))) {
     index.Unfiltered.clear();
     for (std::vector<LookupIndex::Entry>& list : index.ByPair) list.clear();
-    index.Promoted.clear();
+    index.AnyPromoted = false;
     index.Demoted.clear();
+    std::vector<LookupIndex::Entry> usable;
     int place = 0;
     for (auto it = sections.rbegin(); it != sections.rend(); ++it, ++place) {
       it->Filter.InPairs = false;
       if (it->Filter.State == FilterState::Usable)
-        AddToPairs(index, {place, &*it});
+        usable.emplace_back(place, &*it);
       else
         index.Unfiltered.emplace_back(place, &*it);
     }
+    AddToPairs(index, usable);
   } else if (one_new_head) {
     head->Filter.InPairs = false;
     index.Unfiltered.emplace_back(static_cast<int>(index.Sections), head);
@@ -179,16 +194,19 @@ LookupIndex& CurrentIndex(Engine& engine) {
   for (const Section* section : index.Demoted)
     if (section->Filter.InPairs) TakeFromPairs(index, section);
   index.Demoted.clear();
-  for (const Section* section : index.Promoted) {
-    if (section->Filter.State != FilterState::Usable || section->Filter.InPairs) continue;
-    auto entry = std::find_if(index.Unfiltered.begin(), index.Unfiltered.end(),
-                              [&](const LookupIndex::Entry& e) { return e.second == section; });
-    if (entry == index.Unfiltered.end()) continue;
-    LookupIndex::Entry moving = *entry;
-    index.Unfiltered.erase(entry);
-    AddToPairs(index, moving);
+  // A section in Unfiltered whose filter is usable had it made since: it
+  // moves into the pair lists, all of them in one pass.
+  if (index.AnyPromoted) {
+    std::vector<LookupIndex::Entry> promoted;
+    std::erase_if(index.Unfiltered, [&](const LookupIndex::Entry& entry) {
+      const LookupFilter& filter = entry.second->Filter;
+      if (filter.State != FilterState::Usable || filter.InPairs) return false;
+      promoted.push_back(entry);
+      return true;
+    });
+    AddToPairs(index, promoted);
+    index.AnyPromoted = false;
   }
-  index.Promoted.clear();
   return index;
 }
 

@@ -226,6 +226,40 @@ TEST(Lookup, AnswersAsASearchOfEverySection) {
   }
 }
 
+// Many sections whose filters are made by one lookup and enter the index's
+// pair lists together at the next: each answer still equals that of an
+// engine that searches every section.
+TEST(Lookup, ManySectionsEnterTheIndexTogether) {
+  std::mt19937 random(3);
+  const char letters[] = "ABCDE";
+  std::vector<uint8_t> image;
+  AppendTestSection(image, true, {MakeNode('C', L, 2), MakeNode('A', L, 3),
+                                  MakeNode('T', E | L, 0)});
+  for (int s = 0; s < 300; ++s) {
+    char first = letters[random() % 5], second = letters[random() % 5];
+    AppendSection(image, TestHeader(false, 3, 4),
+                  {MakeNode(first, 0, 3), MakeNode('A', E | L, 0),
+                   MakeNode(second, E | L, 0)});
+  }
+  OpenTestDictionary filtered(image), plain(image);
+  for (int round = 0; round < 3; ++round) {
+    for (char a : std::string_view(letters)) {
+      for (char b : std::string_view(letters)) {
+        std::string word{a, b};
+        SearchEverySection(plain.engine);
+        ASSERT_EQ(LookupWord(filtered.engine, word), LookupWord(plain.engine, word))
+            << "round " << round << ": " << word;
+      }
+    }
+    // A write drops one section back out of the pair lists.
+    const Section& section = *std::next(filtered.engine.SectionList.begin(), 7 + round);
+    WriteNode(filtered.engine, section, 3, MakeNode('E', E | L, 0));
+    WriteNode(plain.engine, *std::next(plain.engine.SectionList.begin(), 7 + round), 3,
+              MakeNode('E', E | L, 0));
+  }
+  EXPECT_FALSE(filtered.engine.FileDamaged);
+}
+
 // Words inserted as a Save and as lexidor-dict insert do, new sections made
 // and all user words removed, with lookups between: every answer equals
 // that of an engine that searches every section node by node.
