@@ -1,5 +1,6 @@
 #include "lists/word_list.h"
 
+#include <array>
 #include <cassert>
 #include <iterator>
 #include <utility>
@@ -95,11 +96,20 @@ void LoadUserWords(WordList& list, Engine& engine) {
   RepairCurrent(list);
 }
 
+// WordChars as a table: every character of every line loaded passes it.
+constexpr std::array<bool, 256> kIsWordChar = [] {
+  std::array<bool, 256> table{};
+  for (char c : WordChars) table[static_cast<uint8_t>(c)] = true;
+  return table;
+}();
+
 std::string FilterWord(std::string_view word, size_t length) {
   std::string text;
-  for (char c : word.substr(0, length)) {
+  word = word.substr(0, length);
+  text.reserve(word.size());
+  for (char c : word) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (WordChars.find(c) != std::string_view::npos) text += c;
+    if (kIsWordChar[static_cast<uint8_t>(c)]) text += c;
   }
   return text;
 }
