@@ -204,6 +204,8 @@ bool Loop::Save() {
   ReplaceResult result = SafeSave(
       app.Dictionary, app.Words,
       [&](size_t remaining) {
+        // Only the counts that reach the screen are written.
+        if (!PresentIsDue(console)) return;
         WriteCountdown(console, SaveCountdownText(remaining));
         PresentIfDue(console);
       },

@@ -174,13 +174,13 @@ bool KeyWaiting(Console& console) {
   return console.Backend->KeyWaiting();
 }
 
+bool PresentIsDue(Console& console) {
+  return console.Begun && (!console.LastPresent ||
+                           console.Now() - *console.LastPresent >= kPresentInterval);
+}
+
 void PresentIfDue(Console& console) {
-  if (!console.Begun) return;
-  if (console.LastPresent &&
-      console.Now() - *console.LastPresent < kPresentInterval) {
-    return;
-  }
-  Present(console);
+  if (PresentIsDue(console)) Present(console);
 }
 
 void SetStatusLine(Console& console, std::string_view text) {

@@ -114,6 +114,10 @@ bool KeyWaiting(Console& console);
 // for long work that writes progress without waiting for keys.
 void PresentIfDue(Console& console);
 
+// Whether PresentIfDue would present now: progress that changes faster
+// than the screen needs writing only then.
+bool PresentIsDue(Console& console);
+
 // Hands the terminal the status line that it shows below the screen when
 // it has a row to spare, from the next presentation on. Not part of the
 // screen: no cell changes.
