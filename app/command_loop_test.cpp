@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/test_run.h"
+#include "testing/test_run.h"
 
 namespace lexidor {
 namespace {

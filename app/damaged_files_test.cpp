@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "app/safe_save.h"
-#include "app/test_run.h"
+#include "testing/test_run.h"
 #include "dict/checker.h"
 #include "dict/lookup.h"
 #include "dict/user_words.h"
-#include "platform/faulty_file.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

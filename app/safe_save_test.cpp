@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/test_run.h"
+#include "testing/test_run.h"
 #include "platform/signals.h"
 
 namespace lexidor {

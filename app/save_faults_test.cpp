@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "app/safe_save.h"
-#include "app/sweep_support.h"
-#include "app/test_run.h"
+#include "testing/sweep_support.h"
+#include "testing/test_run.h"
 #include "dict/checker.h"
 #include "dict/lookup.h"
 #include "lists/word_file.h"
-#include "platform/faulty_file.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "app/test_run.h"
+#include "testing/test_run.h"
 #include "platform/path.h"
 
 namespace lexidor {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test_run.h"
+#include "testing/test_run.h"
 #include "lists/word_find.h"
 
 namespace lexidor {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_fixture.h"
+#include "testing/list_fixture.h"
 #include "lists/word_file.h"
-#include "platform/scratch_dir.h"
-#include "screen/test_console.h"
+#include "testing/scratch_dir.h"
+#include "testing/test_console.h"
 
 namespace lexidor {
 namespace {

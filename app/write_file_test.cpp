@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/sweep_support.h"
-#include "app/test_run.h"
-#include "platform/faulty_file.h"
+#include "testing/sweep_support.h"
+#include "testing/test_run.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

@@ -22,7 +22,7 @@
 
 #include "app/start_up.h"
 #include "platform/file.h"
-#include "platform/scripted_terminal.h"
+#include "testing/scripted_terminal.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "dict/insert.h"
 #include "dict/node_store.h"
 #include "dict/user_words.h"
-#include "platform/faulty_file.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

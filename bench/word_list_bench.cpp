@@ -19,7 +19,7 @@
 #include "lists/word_file.h"
 #include "lists/word_find.h"
 #include "lists/word_list.h"
-#include "platform/scratch_dir.h"
+#include "testing/scratch_dir.h"
 
 namespace lexidor {
 namespace {

@@ -10,7 +10,7 @@
 #include "dict/insert.h"
 #include "dict/node_store.h"
 #include "dict/section_image.h"
-#include "dict/test_fixture.h"
+#include "testing/dictionary_fixture.h"
 
 namespace lexidor {
 namespace {

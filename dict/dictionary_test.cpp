@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dict/test_fixture.h"
+#include "testing/dictionary_fixture.h"
 #include "platform/exit_chain.h"
 
 namespace lexidor {

@@ -8,12 +8,12 @@
 #include <set>
 
 #include "dict/lookup.h"
-#include "dict/sha256_text.h"
-#include "dict/test_fixture.h"
-#include "dict/trie_text.h"
+#include "testing/sha256_text.h"
+#include "testing/dictionary_fixture.h"
+#include "testing/trie_text.h"
 #include "dict/user_words.h"
 #include "dict/word_batch.h"
-#include "platform/faulty_file.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "dict/insert.h"
 #include "dict/user_words.h"
-#include "dict/test_fixture.h"
+#include "testing/dictionary_fixture.h"
 
 namespace lexidor {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "dict/builder.h"
-#include "dict/test_fixture.h"
+#include "testing/dictionary_fixture.h"
 
 namespace lexidor {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dict/test_fixture.h"
-#include "dict/trie_text.h"
-#include "platform/faulty_file.h"
+#include "testing/dictionary_fixture.h"
+#include "testing/trie_text.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/section_image.h"
-#include "platform/faulty_file.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

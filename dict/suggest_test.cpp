@@ -6,8 +6,8 @@
 
 #include "dict/builder.h"
 #include "dict/insert.h"
-#include "dict/test_fixture.h"
-#include "platform/faulty_file.h"
+#include "testing/dictionary_fixture.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

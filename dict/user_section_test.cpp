@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dict/test_fixture.h"
+#include "testing/dictionary_fixture.h"
 #include "dict/user_words.h"
-#include "platform/faulty_file.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dict/lookup.h"
-#include "dict/test_fixture.h"
+#include "testing/dictionary_fixture.h"
 
 namespace lexidor {
 namespace {

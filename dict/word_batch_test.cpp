@@ -7,8 +7,8 @@
 #include <set>
 
 #include "dict/insert.h"
-#include "dict/test_fixture.h"
-#include "dict/trie_text.h"
+#include "testing/dictionary_fixture.h"
+#include "testing/trie_text.h"
 #include "dict/user_words.h"
 
 namespace lexidor {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lists/list_fixture.h"
+#include "testing/list_fixture.h"
 
 namespace lexidor {
 namespace {

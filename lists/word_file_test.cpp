@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_fixture.h"
-#include "platform/scratch_dir.h"
+#include "testing/list_fixture.h"
+#include "testing/scratch_dir.h"
 
 namespace lexidor {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dict/test_fixture.h"
-#include "lists/list_fixture.h"
+#include "testing/dictionary_fixture.h"
+#include "testing/list_fixture.h"
 
 namespace lexidor {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/scratch_dir.h"
+#include "testing/scratch_dir.h"
 
 namespace lexidor {
 namespace {

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/faulty_file.h"
+#include "testing/faulty_file.h"
 
 #include "platform/file.h"
-#include "platform/replace_test_support.h"
+#include "testing/replace_test_support.h"
 
 namespace lexidor {
 namespace {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/faulty_file.h"
-#include "platform/replace_test_support.h"
+#include "testing/faulty_file.h"
+#include "testing/replace_test_support.h"
 
 namespace lexidor {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <fcntl.h>
 
-#include "platform/replace_test_support.h"
+#include "testing/replace_test_support.h"
 
 namespace lexidor {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/main_screen.h"
-#include "screen/test_console.h"
+#include "testing/test_console.h"
 
 namespace lexidor {
 namespace {

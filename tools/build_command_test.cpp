@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "dict/builder.h"
-#include "platform/scratch_dir.h"
-#include "tools/tool_test_support.h"
+#include "testing/scratch_dir.h"
+#include "testing/tool_test_support.h"
 
 namespace lexidor {
 namespace {

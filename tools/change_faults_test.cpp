@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/sweep_support.h"
-#include "platform/faulty_file.h"
+#include "testing/sweep_support.h"
+#include "testing/faulty_file.h"
 #include "tools/command_dictionary.h"
-#include "tools/tool_test_support.h"
+#include "testing/tool_test_support.h"
 
 namespace lexidor {
 namespace {

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "dict/test_fixture.h"
-#include "platform/scratch_dir.h"
-#include "tools/tool_test_support.h"
+#include "testing/dictionary_fixture.h"
+#include "testing/scratch_dir.h"
+#include "testing/tool_test_support.h"
 
 namespace lexidor {
 namespace {

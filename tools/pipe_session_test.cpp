@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "dict/dictionary.h"
-#include "platform/scratch_dir.h"
+#include "testing/scratch_dir.h"
 #include "tools/command_dictionary.h"
-#include "tools/tool_test_support.h"
+#include "testing/tool_test_support.h"
 
 namespace lexidor {
 namespace {

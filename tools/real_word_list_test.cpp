@@ -9,8 +9,8 @@
 #include "dict/dictionary.h"
 #include "dict/lookup.h"
 #include "dict/node_store.h"
-#include "platform/scratch_dir.h"
-#include "tools/tool_test_support.h"
+#include "testing/scratch_dir.h"
+#include "testing/tool_test_support.h"
 
 namespace lexidor {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "platform/scratch_dir.h"
+#include "testing/scratch_dir.h"
 #include "tools/shown_text.h"
-#include "tools/tool_test_support.h"
+#include "testing/tool_test_support.h"
 
 namespace lexidor {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/scratch_dir.h"
-#include "tools/tool_test_support.h"
+#include "testing/scratch_dir.h"
+#include "testing/tool_test_support.h"
 
 namespace lexidor {
 namespace {

@@ -25,7 +25,7 @@
 #include "dict/lookup.h"
 #include "dict/node_store.h"
 #include "dict/section_image.h"
-#include "platform/scripted_terminal.h"
+#include "testing/scripted_terminal.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "dict/checker.h"
 #include "dict/dictionary.h"
 #include "dict/node_store.h"
-#include "platform/scratch_dir.h"
+#include "testing/scratch_dir.h"
 
 namespace lexidor {
 

@@ -10,10 +10,10 @@
 
 #include "app/start_up.h"
 #include "dict/insert.h"
-#include "dict/test_fixture.h"
+#include "testing/dictionary_fixture.h"
 #include "dict/user_words.h"
-#include "platform/scratch_dir.h"
-#include "platform/scripted_terminal.h"
+#include "testing/scratch_dir.h"
+#include "testing/scripted_terminal.h"
 
 namespace lexidor {
 

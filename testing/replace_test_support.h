@@ -13,7 +13,7 @@
 
 #include "platform/file.h"
 #include "platform/replace_file.h"
-#include "platform/scratch_dir.h"
+#include "testing/scratch_dir.h"
 
 namespace lexidor {
 

@@ -1,4 +1,4 @@
-#include "platform/scripted_terminal.h"
+#include "testing/scripted_terminal.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/faulty_file.h"
+#include "testing/faulty_file.h"
 
 #include <errno.h>
 #include <signal.h>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/scripted_terminal.h"
+#include "testing/scripted_terminal.h"
 #include "screen/console.h"
 
 namespace lexidor {
