@@ -177,7 +177,7 @@ TEST(SaveFaults, EveryOperationFailsOnceAndForGood) {
         }
       }
     }
-    tally.Print(std::string("fault sweep of SafeSave, ") + layout.what);
+    tally.Report(std::string("fault sweep of SafeSave, ") + layout.what);
   }
 }
 
@@ -249,7 +249,7 @@ TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
       }
     }
   }
-  tally.Print("fault sweep of the program's Save");
+  tally.Report("fault sweep of the program's Save");
 }
 
 // The temporary files that killed replacements left in `dir`.
@@ -297,7 +297,7 @@ TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
     }
     EXPECT_EQ(killed, d.clean.targeted);
     EXPECT_LE(tally.torn, 1);
-    tally.Print(std::string("SafeSave killed at every operation, ") + layout.what);
+    tally.Report(std::string("SafeSave killed at every operation, ") + layout.what);
     printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }
 }
@@ -323,7 +323,7 @@ TEST(SaveKills, TheProgramKilledAtAnyOperationOfItsRun) {
     ALaterSaveLeavesNoLeftover(run.dir.path(), {"TAVIN.DIC"}, what);
   }
   EXPECT_EQ(killed, whole);
-  tally.Print("the program killed at every operation");
+  tally.Report("the program killed at every operation");
   printf("%d kills, %d left a temporary file\n", killed, leftovers);
 }
 
@@ -376,7 +376,7 @@ TEST(SaveKills, LexidorDictSaveKilledAtRandomMoments) {
     ExpectOldOrNew(dir.path(), original, saved, tally, "kill " + std::to_string(i));
     ALaterSaveLeavesNoLeftover(dir.path(), {"TAVIN.DIC", "words"}, "kill " + std::to_string(i));
   }
-  tally.Print("lexidor-dict save killed at random moments");
+  tally.Report("lexidor-dict save killed at random moments");
   printf("%d of 200 kills landed before the program ended, %d left a temporary file\n", killed,
          leftovers);
 }

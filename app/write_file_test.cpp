@@ -177,8 +177,8 @@ TEST(WriteFileFaults, EveryOperationFailsOnceAndForGood) {
         }
       }
     }
-    tally.Print((std::string("fault sweep of W, ") +
-                 (c.existing ? "over an existing file" : "to a new name")).c_str());
+    tally.Report((std::string("fault sweep of W, ") +
+                 (c.existing ? "over an existing file" : "to a new name")));
   }
 }
 
@@ -200,8 +200,8 @@ TEST(WriteFileFaults, KilledAtEveryOperation) {
                                                 std::to_string(k));
     }
     EXPECT_EQ(killed, ops.whole - ops.start_up);
-    tally.Print((std::string("W killed at every operation, ") +
-                 (c.existing ? "over an existing file" : "to a new name")).c_str());
+    tally.Report((std::string("W killed at every operation, ") +
+                 (c.existing ? "over an existing file" : "to a new name")));
     printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }
 }

@@ -57,6 +57,14 @@ struct Tally {
     for (const auto& [result, count] : results) printf("; %s %d", result.c_str(), count);
     printf("\n");
   }
+  // Prints the tally of a sweep over a write and checks what it is for: the
+  // sweep proves something only when it met both ends of the write, runs
+  // that left the old file and runs that left the new one.
+  void Report(const std::string& what) const {
+    Print(what);
+    EXPECT_GT(old_file, 0) << what << ": no run left the old file";
+    EXPECT_GT(new_file, 0) << what << ": no run left the new file";
+  }
   // Counts one run that left `now`, which must be `old_bytes` or `new_bytes`.
   void Count(const std::vector<uint8_t>& now, const std::vector<uint8_t>& old_bytes,
              const std::vector<uint8_t>& new_bytes, const std::string& what) {

@@ -156,7 +156,7 @@ TEST(ChangeFaults, EveryOperationFailsOnceAndForGood) {
         }
       }
     }
-    tally.Print((std::string("fault sweep of ") + c.name).c_str());
+    tally.Report(std::string("fault sweep of ") + c.name);
   }
 }
 
@@ -177,7 +177,7 @@ TEST(ChangeFaults, KilledAtEveryOperation) {
       scene.Reset(c);
     }
     EXPECT_EQ(killed, whole) << c.name;
-    tally.Print((std::string(c.name) + " killed at every operation").c_str());
+    tally.Report(std::string(c.name) + " killed at every operation");
     printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }
 }
