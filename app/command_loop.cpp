@@ -116,13 +116,34 @@ bool Loop::Carry(KeyCommand command) {
   switch (command) {
     case kLeft: Select(ActiveList::WordList); break;
     case kRight: Select(ActiveList::HoldingList); break;
-    case kUp: MoveUp(list); DrawActivePanel(); break;
-    case kDown: MoveDown(list); DrawActivePanel(); break;
-    case kPageUp: PageUp(list); DrawActivePanel(); break;
-    case kPageDown: PageDown(list); DrawActivePanel(); break;
-    case kHome: MoveHome(list); DrawActivePanel(); break;
-    case kEnd: MoveEnd(list); DrawActivePanel(); break;
-    case ' ': ToggleMark(list); DrawActivePanel(); break;
+    case kUp:
+      MoveUp(list);
+      DrawActivePanel();
+      break;
+    case kDown:
+      MoveDown(list);
+      DrawActivePanel();
+      break;
+    case kPageUp:
+      PageUp(list);
+      DrawActivePanel();
+      break;
+    case kPageDown:
+      PageDown(list);
+      DrawActivePanel();
+      break;
+    case kHome:
+      MoveHome(list);
+      DrawActivePanel();
+      break;
+    case kEnd:
+      MoveEnd(list);
+      DrawActivePanel();
+      break;
+    case ' ':
+      ToggleMark(list);
+      DrawActivePanel();
+      break;
     case 'A': {
       if (OnWordList()) NoteChange();
       std::string answer;
@@ -183,7 +204,7 @@ bool Loop::Carry(KeyCommand command) {
     case 'S':
       if (!Confirmed(console, "Save current word list? ")) break;
       return !Save();  // after a failed Save the loop goes on
-    default: break;  // no command: ignored without a sound
+    default: break;    // no command: ignored without a sound
   }
   return true;
 }
@@ -213,9 +234,7 @@ bool Loop::Save() {
       [&] { return Confirmed(console, "Dictionary changed on disk. Overwrite? "); }, &err);
   switch (result) {
     case ReplaceResult::Replaced: return true;
-    case ReplaceResult::Unsynced:
-      ShowMessageBox(console, "Saved, but " + err);
-      return true;
+    case ReplaceResult::Unsynced: ShowMessageBox(console, "Saved, but " + err); return true;
     case ReplaceResult::Changed: break;  // the user said no
     case ReplaceResult::Unchanged: ShowMessageBox(console, "Save failed: " + err); break;
     case ReplaceResult::Damaged:

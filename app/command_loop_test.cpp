@@ -10,18 +10,17 @@
 namespace lexidor {
 namespace {
 
-constexpr uint8_t kRightScan = 77, kLeftScan = 75, kUpScan = 72, kDownScan = 80,
-                  kPageUpScan = 73, kPageDownScan = 81, kHomeScan = 71, kEndScan = 79,
-                  kF1Scan = 59, kF3Scan = 61;
+constexpr uint8_t kRightScan = 77, kLeftScan = 75, kUpScan = 72, kDownScan = 80, kPageUpScan = 73,
+                  kPageDownScan = 81, kHomeScan = 71, kEndScan = 79, kF1Scan = 59, kF3Scan = 61;
 
 // A key script: text as its characters, "<R>" and the like as cursor keys.
 void Push(ScriptedTerminal& terminal, std::string_view script) {
   struct Named {
     std::string_view name;
     uint8_t scan;
-  } const named[] = {{"<R>", kRightScan}, {"<L>", kLeftScan}, {"<U>", kUpScan},
+  } const named[] = {{"<R>", kRightScan}, {"<L>", kLeftScan},    {"<U>", kUpScan},
                      {"<D>", kDownScan},  {"<PU>", kPageUpScan}, {"<PD>", kPageDownScan},
-                     {"<H>", kHomeScan},  {"<E>", kEndScan},  {"<F1>", kF1Scan},
+                     {"<H>", kHomeScan},  {"<E>", kEndScan},     {"<F1>", kF1Scan},
                      {"<F3>", kF3Scan}};
   while (!script.empty()) {
     bool found = false;
@@ -45,17 +44,17 @@ TEST(CommandLoop, ChangesMadeDecidesWhetherQuitAsks) {
     bool asks;
   } cases[] = {
       {"", false},
-      {"A\r", true},            // an empty answer still counts
-      {"aFOX\r", true},         // lower-case commands work alike
-      {"L\r", true},            // so does an empty file name
-      {"<R>AFOX\r", false},     // the Holding List alone never counts
+      {"A\r", true},         // an empty answer still counts
+      {"aFOX\r", true},      // lower-case commands work alike
+      {"L\r", true},         // so does an empty file name
+      {"<R>AFOX\r", false},  // the Holding List alone never counts
       {"<R>AFOX\rLN\rDY", false},
-      {"<R>AFOX\rEY", true},    // moving words into the Word List does
-      {"EY", true},             // an exchange counts, even of nothing
+      {"<R>AFOX\rEY", true},  // moving words into the Word List does
+      {"EY", true},           // an exchange counts, even of nothing
       {"EN", false},
       {"DY", true},
       {"DN", false},
-      {"MY", false},            // marks never count
+      {"MY", false},  // marks never count
       {"UY", false},
       {"   ", false},
       {"<D><PD><E><H><U><PU>", false},
@@ -148,23 +147,23 @@ TEST(CommandLoop, FindMovesOnlyTheCursorOfTheActiveList) {
     std::string word_list_current, holding_current;
   } cases[] = {
       {{"CAT", "DOG", "EMU"}, "/dog\r", "DOG", ""},
-      {{"CAT", "DOG", "EMU"}, "/DO\r", "DOG", ""},           // a beginning
-      {{"CAT", "DOG", "EMU"}, "<F3>d\r", "DOG", ""},         // F3 as /
-      {{"CAT", "DOG", "EMU"}, "/cz\r", "DOG", ""},           // between two words
-      {{"CAT", "DOG", "EMU"}, "/zebra\r", "EMU", ""},        // after the last
-      {{"CAT", "DOG", "EMU"}, "<E>/ d 1o\r", "DOG", ""},     // as an added word: DO
-      {{"CAT", "DOG", "EMU"}, "<E>/\r", "EMU", ""},          // empty: nothing
-      {{"CAT", "DOG", "EMU"}, "<E>/12 !\r", "EMU", ""},      // empty once filtered
-      {{"CAT", "DOG", "EMU"}, "<E>/ca\x1b", "EMU", ""},      // Escape leaves the box
-      {{}, "/cat\r", "", ""},                                // an empty list
-      {{"MIKA"}, "/a\r", "MIKA", ""},                        // one word
+      {{"CAT", "DOG", "EMU"}, "/DO\r", "DOG", ""},        // a beginning
+      {{"CAT", "DOG", "EMU"}, "<F3>d\r", "DOG", ""},      // F3 as /
+      {{"CAT", "DOG", "EMU"}, "/cz\r", "DOG", ""},        // between two words
+      {{"CAT", "DOG", "EMU"}, "/zebra\r", "EMU", ""},     // after the last
+      {{"CAT", "DOG", "EMU"}, "<E>/ d 1o\r", "DOG", ""},  // as an added word: DO
+      {{"CAT", "DOG", "EMU"}, "<E>/\r", "EMU", ""},       // empty: nothing
+      {{"CAT", "DOG", "EMU"}, "<E>/12 !\r", "EMU", ""},   // empty once filtered
+      {{"CAT", "DOG", "EMU"}, "<E>/ca\x1b", "EMU", ""},   // Escape leaves the box
+      {{}, "/cat\r", "", ""},                             // an empty list
+      {{"MIKA"}, "/a\r", "MIKA", ""},                     // one word
       {{"MIKA"}, "/zz\r", "MIKA", ""},
       {{"CAT", "DOG", "EMU"}, "<R>AOWL\rAYAK\r/y\r", "CAT", "YAK"},  // the Holding List
       {{"MA", "MIKA", "MIKE", "MO"}, "/mi\rn", "MIKE", ""},
-      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\rnn", "MIKA", ""},  // wraps
-      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\rnnN", "MIKE", ""},  // N as n
+      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\rnn", "MIKA", ""},    // wraps
+      {{"MA", "MIKA", "MIKE", "MO"}, "/mi\rnnN", "MIKE", ""},   // N as n
       {{"MA", "MIKA", "MIKE", "MO"}, "/mi\r<E>n", "MIKA", ""},  // from behind them
-      {{"MA", "MIKA", "MIKE", "MO"}, "<D>n", "MIKA", ""},     // nothing found yet
+      {{"MA", "MIKA", "MIKE", "MO"}, "<D>n", "MIKA", ""},       // nothing found yet
       {{"MA", "MIKA", "MIKE", "MO"}, "/mi\r/\rn", "MIKE", ""},  // an empty answer keeps the last
   };
   for (const Case& c : cases) {

@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "app/safe_save.h"
-#include "testing/test_run.h"
 #include "dict/checker.h"
 #include "dict/lookup.h"
 #include "dict/user_words.h"
 #include "testing/faulty_file.h"
+#include "testing/test_run.h"
 
 namespace lexidor {
 namespace {
@@ -36,9 +36,9 @@ Layout LayoutOf(const std::vector<uint8_t>& image) {
   OpenTestDictionary t(image);
   const Section& user = t.engine.SectionList.front();
   const Section& main = t.engine.SectionList.back();
-  return {NodeOffset(main, main.Header.UsedCount) + 3,
-          NodeOffset(main, main.Header.Capacity) + 3, user.Header.HeaderPos,
-          NodeOffset(user, user.Header.UsedCount) + 3, user.Header.UsedCount};
+  return {NodeOffset(main, main.Header.UsedCount) + 3, NodeOffset(main, main.Header.Capacity) + 3,
+          user.Header.HeaderPos, NodeOffset(user, user.Header.UsedCount) + 3,
+          user.Header.UsedCount};
 }
 
 // One damaged file through everything the program does with a dictionary.
@@ -177,9 +177,10 @@ TEST(DamagedFiles, EndInBoundedWorkAndNeverLeaveNewDamage) {
                  section + " UsedCount over Capacity by " + std::to_string(over), false, tried);
     }
   }
-  printf("damaged files: %d tried, %d opened, %d refused by the Save, %d saved sound; the "
-         "check named faults in %d\n",
-         tried.files, tried.opened, tried.refused, tried.saved, tried.named);
+  printf(
+      "damaged files: %d tried, %d opened, %d refused by the Save, %d saved sound; the "
+      "check named faults in %d\n",
+      tried.files, tried.opened, tried.refused, tried.saved, tried.named);
   // The sweep is worth what it reaches: nearly every damaged file gets past
   // the open and through the walks, and both ends of the Save, a refusal
   // and a sound new file, are met. The check names the damage of every file

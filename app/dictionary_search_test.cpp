@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 struct SearchTree {
   ScratchDir dir;
   SearchTree() {
-    for (const char* sub : {"cwd", "a", "b", "c", "d/TAVIN.DIC"})
-      fs::create_directories(dir / sub);
+    for (const char* sub : {"cwd", "a", "b", "c", "d/TAVIN.DIC"}) fs::create_directories(dir / sub);
   }
   void Dictionary(const std::string& where) { WriteBytes(dir / where, {1, 2, 3}); }
 };

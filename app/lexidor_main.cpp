@@ -35,17 +35,12 @@ constexpr char kHelp[] =
 int main(int argc, char** argv) {
   lexidor::CommandLine line = lexidor::ReadCommandLine(argc, argv);
   switch (line.Do) {
-    case lexidor::CommandLine::Action::Help:
-      std::fputs(kHelp, stdout);
-      return 0;
-    case lexidor::CommandLine::Action::Version:
-      std::puts("lexidor " LEXIDOR_VERSION);
-      return 0;
+    case lexidor::CommandLine::Action::Help: std::fputs(kHelp, stdout); return 0;
+    case lexidor::CommandLine::Action::Version: std::puts("lexidor " LEXIDOR_VERSION); return 0;
     case lexidor::CommandLine::Action::Usage:
       std::fprintf(stderr, "lexidor: %s\n%s\n", line.Error.c_str(), lexidor::kUsageLine);
       return 2;
-    case lexidor::CommandLine::Action::Run:
-      break;
+    case lexidor::CommandLine::Action::Run: break;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("lexidor: needs a terminal: run it in one, with input and output not redirected\n",

@@ -21,8 +21,7 @@ bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
   if (!engine.DictionaryFile->Size(&size, err)) return false;
   image->resize(static_cast<size_t>(size));
   size_t got = 0;
-  if (!engine.DictionaryFile->ReadAt(0, image->data(), image->size(), &got, err))
-    return false;
+  if (!engine.DictionaryFile->ReadAt(0, image->data(), image->size(), &got, err)) return false;
   if (got != image->size()) {
     *err = "the dictionary could not be read whole";
     return false;
@@ -31,12 +30,10 @@ bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
 }
 
 // Why insertion left `word` out.
-void CountLeftOut(Engine& work, WordBatch& batch, const std::string& word,
-                  SaveReport& report) {
+void CountLeftOut(Engine& work, WordBatch& batch, const std::string& word, SaveReport& report) {
   if (word.size() < 2) {
     ++report.OneLetter;
-  } else if (word.ends_with("'S") &&
-             LookupInBatch(work, batch, word.substr(0, word.size() - 2))) {
+  } else if (word.ends_with("'S") && LookupInBatch(work, batch, word.substr(0, word.size() - 2))) {
     ++report.Possessives;
   } else if (LookupInBatch(work, batch, word)) {
     ++report.Present;
@@ -47,9 +44,8 @@ void CountLeftOut(Engine& work, WordBatch& batch, const std::string& word,
 
 // The Save on a working copy: `image` becomes what the dictionary would
 // hold after it.
-bool SaveIntoImage(const std::string& path, const WordList& words,
-                   const SaveCountdown& countdown, std::vector<uint8_t>* image,
-                   std::string* err, SaveReport& report) {
+bool SaveIntoImage(const std::string& path, const WordList& words, const SaveCountdown& countdown,
+                   std::vector<uint8_t>* image, std::string* err, SaveReport& report) {
   MemoryFileSystem copy;
   copy.Put(path, std::move(*image));
   Engine work;
@@ -126,8 +122,8 @@ constexpr char kChanged[] = "the dictionary changed while it was saved";
 // Asks whether to overwrite the changed file; on yes, the file there now
 // is the one to replace. False, with *result saying why, otherwise: Changed
 // on no, Unchanged when nothing but a regular file may be overwritten.
-bool AgreedToOverwrite(Engine& engine, const OverwriteQuestion& overwrite,
-                       ReplaceResult* result, std::string* err) {
+bool AgreedToOverwrite(Engine& engine, const OverwriteQuestion& overwrite, ReplaceResult* result,
+                       std::string* err) {
   *result = ReplaceResult::Changed;
   *err = kChanged;
   if (!overwrite || !overwrite()) return false;
@@ -138,8 +134,7 @@ bool AgreedToOverwrite(Engine& engine, const OverwriteQuestion& overwrite,
 }  // namespace
 
 ReplaceResult SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
-                       const OverwriteQuestion& overwrite, std::string* err,
-                       SaveReport* report) {
+                       const OverwriteQuestion& overwrite, std::string* err, SaveReport* report) {
   if (!engine.FileIsOpen || !engine.DictionaryFile) {
     *err = "no dictionary is open";
     return ReplaceResult::Unchanged;

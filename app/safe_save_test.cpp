@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "testing/test_run.h"
 #include "platform/signals.h"
+#include "testing/test_run.h"
 
 namespace lexidor {
 namespace {
@@ -47,8 +47,7 @@ struct DiskDictionary {
 };
 
 TEST(SafeSave, LeavesTheBytesTheEngineLeavesOnACopy) {
-  std::vector<std::vector<std::string>> cases = {
-      {}, {"CAT", "DOG", "ZZ", "AB", "A"}, ManyWords()};
+  std::vector<std::vector<std::string>> cases = {{}, {"CAT", "DOG", "ZZ", "AB", "A"}, ManyWords()};
   for (const auto& words : cases) {
     DiskDictionary d(SmallDictionary());
     WordList list = ListOf(words);
@@ -67,7 +66,8 @@ TEST(SafeSave, CountsDownFromTheTotalToOne) {
   WordList list = ListOf({"DOG", "CAT", "EMU"});
   std::vector<size_t> shown;
   std::string err;
-  ASSERT_TRUE(Saved(SafeSave(d.engine, list, [&](size_t n) { shown.push_back(n); }, nullptr, &err)));
+  ASSERT_TRUE(Saved(SafeSave(
+      d.engine, list, [&](size_t n) { shown.push_back(n); }, nullptr, &err)));
   EXPECT_EQ(shown, (std::vector<size_t>{3, 2, 1}));
 }
 
@@ -100,7 +100,8 @@ TEST(SafeSave, RefusesADamagedDictionary) {
   HeaderBytes bytes = EncodeHeader(TestHeader(true, 2, 0x05000007));
   std::copy(bytes.begin(), bytes.end(), huge.begin());
   std::vector<uint8_t> endless;
-  AppendSection(endless, TestHeader(true, 2, 2), {MakeNode('Z', 0, 2), MakeNode('Z', EndOfWord, 0)});
+  AppendSection(endless, TestHeader(true, 2, 2),
+                {MakeNode('Z', 0, 2), MakeNode('Z', EndOfWord, 0)});
   for (const auto& image : {huge, endless}) {
     DiskDictionary d(image);
     std::string err;
@@ -126,7 +127,12 @@ TEST(SafeSave, ATerminationSignalAbandonsTheSaveAndEndsTheRun) {
   if (pid == 0) {
     InstallSignalHandlers(nullptr);
     std::string err;
-    SafeSave(d.engine, list, [](size_t n) { if (n == 2) ::raise(SIGTERM); }, nullptr, &err);
+    SafeSave(
+        d.engine, list,
+        [](size_t n) {
+          if (n == 2) ::raise(SIGTERM);
+        },
+        nullptr, &err);
     ::_exit(0);  // not reached: the pending signal ends the run
   }
   int status = 0;

@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "app/safe_save.h"
-#include "testing/sweep_support.h"
-#include "testing/test_run.h"
 #include "dict/checker.h"
 #include "dict/lookup.h"
 #include "lists/word_file.h"
 #include "testing/faulty_file.h"
+#include "testing/sweep_support.h"
+#include "testing/test_run.h"
 
 namespace lexidor {
 namespace {
@@ -97,10 +97,10 @@ struct DiskSave {
   const Layout layout;
   ScratchDir dir;
   const std::string path = dir / "TAVIN.DIC";
-  const std::vector<uint8_t> original =
-      TestDictionary(layout.smaller ? ManyWords(300) : std::vector<std::string>{"CAT", "DOG", "EMU"});
-  WordList words = ListOf(layout.smaller ? std::vector<std::string>{"CAT", "DOG", "EMU"}
-                                         : ManyWords(300));
+  const std::vector<uint8_t> original = TestDictionary(
+      layout.smaller ? ManyWords(300) : std::vector<std::string>{"CAT", "DOG", "EMU"});
+  WordList words =
+      ListOf(layout.smaller ? std::vector<std::string>{"CAT", "DOG", "EMU"} : ManyWords(300));
   const std::vector<uint8_t> saved = SavedByTheEngine(original, words);
   Outcome clean;
   explicit DiskSave(const Layout& l) : layout(l) {
@@ -136,10 +136,12 @@ TEST(SaveFaults, EveryOperationFailsOnceAndForGood) {
         for (bool from_then_on : {false, true}) {
           d.Restore();
           std::string what = std::string(layout.what) + ", operation " + std::to_string(k) +
-                             " of " + std::to_string(d.clean.targeted) + ", " +
-                             strerror(error) + (from_then_on ? ", for good" : ", once");
+                             " of " + std::to_string(d.clean.targeted) + ", " + strerror(error) +
+                             (from_then_on ? ", for good" : ", once");
           Outcome o = SaveOnDisk(path, d.words,
-                                 {.first = k, .from_then_on = from_then_on, .error = error,
+                                 {.first = k,
+                                  .from_then_on = from_then_on,
+                                  .error = error,
                                   .targets = kFaultEverything});
           tally.faults += o.failed;
           ++tally.results[NameOf(o.result)];
@@ -199,9 +201,9 @@ CleanRun RunWithoutFaults(Keys keys) {
 TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
   const std::vector<std::string> kept = {"CAT", "DOG", "EMU", "OWL"};
   auto keys = [](TestRun& run) {
-    run.terminal.PushText("AOWL\r");    // a new word, marked
-    run.terminal.PushText("SY");        // Save
-    run.terminal.PushText("\rQY");      // past the message, then Quit
+    run.terminal.PushText("AOWL\r");  // a new word, marked
+    run.terminal.PushText("SY");      // Save
+    run.terminal.PushText("\rQY");    // past the message, then Quit
   };
   // The operations of start-up and shutdown alone, and of a whole run.
   const int64_t start_up =
@@ -219,7 +221,8 @@ TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
         std::string what = "operation " + std::to_string(k) + ", " + strerror(error) +
                            (from_then_on ? ", for good" : ", once");
         TestRun run;
-        FaultyFileSystem faulty(RealFileSystem(), {.first = k, .from_then_on = from_then_on,
+        FaultyFileSystem faulty(RealFileSystem(), {.first = k,
+                                                   .from_then_on = from_then_on,
                                                    .error = error,
                                                    .targets = kFaultEverything});
         keys(run);
@@ -233,10 +236,10 @@ TEST(SaveFaults, TheProgramShowsTheFailureAndGoesOnWithItsLists) {
         // the Save that refuses to drop words it could not read or by the
         // Save that failed. A fault in the Save itself leaves the lists as
         // they were.
-        bool not_found = !run.terminal.Lines().empty() &&
-                         run.terminal.Lines().back().starts_with(
-                             "lexidor: the dictionary cannot be opened: ") &&
-                         run.terminal.Lines().back().ends_with(strerror(error));
+        bool not_found =
+            !run.terminal.Lines().empty() &&
+            run.terminal.Lines().back().starts_with("lexidor: the dictionary cannot be opened: ") &&
+            run.terminal.Lines().back().ends_with(strerror(error));
         EXPECT_EQ(code, not_found ? 1 : 0) << what;
         // (The message is wrapped at blanks: the error's first word is on
         // one row.)
@@ -285,8 +288,7 @@ TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
       if (layout.smaller && now != d.original && now != d.saved) {
         // The window of a shrinking rewrite in place: the new image is
         // written, the cut not yet made.
-        EXPECT_EQ(std::vector<uint8_t>(now.begin(), now.begin() + d.saved.size()), d.saved)
-            << what;
+        EXPECT_EQ(std::vector<uint8_t>(now.begin(), now.begin() + d.saved.size()), d.saved) << what;
         EXPECT_EQ(now.size(), d.original.size()) << what;
         ++tally.torn;
         ++tally.runs;
@@ -400,8 +402,7 @@ class ChangingTerminal : public ScriptedTerminal {
 bool AnyScreenShows(const ScriptedTerminal& terminal, const std::string& text) {
   for (const Presentation& p : terminal.Presented())
     for (int row = 1; row <= kScreenRows; ++row)
-      if (ScreenText(p.Screen, 1, row, kScreenColumns).find(text) != std::string::npos)
-        return true;
+      if (ScreenText(p.Screen, 1, row, kScreenColumns).find(text) != std::string::npos) return true;
   return false;
 }
 
@@ -509,9 +510,9 @@ TEST(ConcurrentEdit, AChangeOrALinkSwapAtAnyMomentOfTheSaveIsNeitherLostNorFollo
         WriteBytes(d.dir / "notes.txt", {'m', 'i', 'n', 'e'});
         std::string what = std::string(layout.what) + ", another program " + other.what +
                            " before operation " + std::to_string(k);
-        Outcome o = SaveOnDisk(d.path, d.words,
-                               {.first = k, .targets = kFaultEverything,
-                                .hook = [&] { other.act(d.dir.path()); }});
+        Outcome o = SaveOnDisk(
+            d.path, d.words,
+            {.first = k, .targets = kFaultEverything, .hook = [&] { other.act(d.dir.path()); }});
         ++tally.results[NameOf(o.result)];
         ++tally.runs;
         EXPECT_EQ(ReadBytes(d.dir / "notes.txt"), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}))
@@ -547,18 +548,16 @@ TEST(ConcurrentEdit, AChangeWhileTheProgramSavesAsksTheQuestionAgain) {
   for (const char* answer : {"N", "Y"}) {
     TestRun run;
     // The replacement's first look at the file comes right after theirs.
-    FaultyFileSystem faulty(RealFileSystem(),
-                            {.first = 1, .targets = kFaultDiskCalls, .hook = [&] {
-                               WriteBytes(run.dir / "theirs", theirs);
-                               std::rename((run.dir / "theirs").c_str(),
-                                           (run.dir / "TAVIN.DIC").c_str());
-                             }});
+    FaultyFileSystem faulty(RealFileSystem(), {.first = 1, .targets = kFaultDiskCalls, .hook = [&] {
+                                                 WriteBytes(run.dir / "theirs", theirs);
+                                                 std::rename((run.dir / "theirs").c_str(),
+                                                             (run.dir / "TAVIN.DIC").c_str());
+                                               }});
     run.terminal.PushText("AOWL\rSY");
     run.terminal.PushText(answer);
     run.terminal.PushText("QY");
     EXPECT_EQ(run.Run(nullptr, faulty), 0);
-    EXPECT_TRUE(AnyScreenShows(run.terminal, "Dictionary changed on disk. Overwrite? "))
-        << answer;
+    EXPECT_TRUE(AnyScreenShows(run.terminal, "Dictionary changed on disk. Overwrite? ")) << answer;
     if (answer[0] == 'N') {
       EXPECT_EQ(run.Dictionary(), theirs);
       EXPECT_EQ(run.terminal.KeysLeft(), 0u);  // Quit came from the loop

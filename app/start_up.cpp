@@ -88,8 +88,7 @@ int StartUp(App& app, Terminal& terminal, FileSystem& files, const char* path_va
   ClearList(app.Words);
   ClearList(app.Holding);
 
-  if (std::string why = OpenFoundDictionary(app, files, path_variable, dictionary);
-      !why.empty()) {
+  if (std::string why = OpenFoundDictionary(app, files, path_variable, dictionary); !why.empty()) {
     WriteLine(console, why);
     ShowCursor(console);
     console.TextAttribute = saved_attribute;

@@ -1,17 +1,16 @@
 #include "app/start_up.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
-#include "testing/test_run.h"
 #include "platform/path.h"
+#include "testing/test_run.h"
 
 namespace lexidor {
 namespace {
@@ -84,8 +83,7 @@ TEST(StartUp, ADictionaryNamedThatWillNotOpenSaysWhy) {
     std::string line = c.line[0] == ':' && FullPathName(run.dir / c.named, &full, &err)
                            ? "lexidor: the dictionary cannot be opened: " + full + c.line
                            : c.line;
-    EXPECT_EQ(run.terminal.Lines(), (Lines{"Loading words from dictionary...", line}))
-        << c.named;
+    EXPECT_EQ(run.terminal.Lines(), (Lines{"Loading words from dictionary...", line})) << c.named;
     EXPECT_EQ(run.terminal.BeginCount(), 0) << c.named;
   }
 }
@@ -100,8 +98,8 @@ TEST(StartUp, ADamagedDictionarySaysAtOnceThatSaveIsOff) {
   ASSERT_NE(user, damaged.end());
   *(user + 69 + 3) = 0x70;
   WriteBytes(run.dir / "TAVIN.DIC", damaged);
-  run.terminal.PushText("k");       // closes the box at start-up
-  run.terminal.PushText("SYk");     // Save: the same box, nothing written
+  run.terminal.PushText("k");            // closes the box at start-up
+  run.terminal.PushText("SYk");          // Save: the same box, nothing written
   run.terminal.PushText("Wout.txt\rQ");  // W still works
   EXPECT_EQ(run.Run(), 0);
   EXPECT_TRUE(run.ShownAnywhere("The dictionary is damaged"));
@@ -159,15 +157,14 @@ bool AsNobody(TestRun& run, Body body) {
 
 TEST(StartUp, AReadOnlyDictionaryOpensToBrowseAndTheSearchStops) {
   passwd* nobody = ::getpwnam("nobody");
-  if (::geteuid() != 0 || nobody == nullptr)
-    GTEST_SKIP() << "needs root to act as user nobody";
+  if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root to act as user nobody";
   TestRun run;
   fs::create_directories(run.dir / "other");
   WriteBytes(run.dir / "other/TAVIN.DIC", TestDictionary({"YAK"}));
   ::chmod(run.dir.path().c_str(), 0777);  // nobody may make files here, W's among them
   ::chmod((run.dir / "TAVIN.DIC").c_str(), 0444);
   ::chown((run.dir / "other/TAVIN.DIC").c_str(), nobody->pw_uid, nobody->pw_gid);
-  run.terminal.PushText("AOWL\rSYk");    // Save: a box, nothing written
+  run.terminal.PushText("AOWL\rSYk");  // Save: a box, nothing written
   run.terminal.PushText("Wout.txt\rQY");
   EXPECT_TRUE(AsNobody(run, [](TestRun& run) {
     std::string path = run.dir / "other";
@@ -181,8 +178,7 @@ TEST(StartUp, AReadOnlyDictionaryOpensToBrowseAndTheSearchStops) {
 
 TEST(StartUp, AnUnreadableDictionarySaysWhyAndEndsWithOne) {
   passwd* nobody = ::getpwnam("nobody");
-  if (::geteuid() != 0 || nobody == nullptr)
-    GTEST_SKIP() << "needs root to act as user nobody";
+  if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root to act as user nobody";
   TestRun run;
   ::chmod(run.dir.path().c_str(), 0755);
   ::chmod((run.dir / "TAVIN.DIC").c_str(), 0);

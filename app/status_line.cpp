@@ -67,10 +67,10 @@ std::string GroupedNumber(size_t count) {
   return grouped;
 }
 
-std::string StatusLineText(const WordList& words, const WordList& holding,
-                           ActiveList active, std::string_view path) {
-  std::string line = " " + ListPart("Word List", words, active == ActiveList::WordList) +
-                     " | " + ListPart("Holding List", holding, active == ActiveList::HoldingList);
+std::string StatusLineText(const WordList& words, const WordList& holding, ActiveList active,
+                           std::string_view path) {
+  std::string line = " " + ListPart("Word List", words, active == ActiveList::WordList) + " | " +
+                     ListPart("Holding List", holding, active == ActiveList::HoldingList);
   constexpr std::string_view kBetween = " | ";
   if (!path.empty() && line.size() + kBetween.size() + kShortestPath <= kStatusLineWidth) {
     line += kBetween;

@@ -21,7 +21,7 @@ constexpr size_t kStatusLineWidth = 79;
 // `count` with a comma between each group of three digits: 100,000.
 std::string GroupedNumber(size_t count);
 
-std::string StatusLineText(const WordList& words, const WordList& holding,
-                           ActiveList active, std::string_view path);
+std::string StatusLineText(const WordList& words, const WordList& holding, ActiveList active,
+                           std::string_view path);
 
 }  // namespace lexidor

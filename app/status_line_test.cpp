@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-
 #include <string>
 #include <vector>
 
-#include "testing/test_run.h"
 #include "lists/word_find.h"
+#include "testing/test_run.h"
 
 namespace lexidor {
 namespace {
@@ -79,8 +78,8 @@ TEST(StatusLineText, ShowsTheLettersOfAUtf8PathThatTheScreenHolds) {
     const char* shown;  // in code page 437: 0x94 is o with diaeresis
   } cases[] = {
       {"/home/J\xc3\xb6rg/TAVIN.DIC", "/home/J\x94rg/TAVIN.DIC"},
-      {"/w/\xc5\x82/T.DIC", "/w/?/T.DIC"},           // a letter the screen lacks
-      {"/w/\xff\xc3x.DIC", "/w/??x.DIC"},            // bytes that begin no letter
+      {"/w/\xc5\x82/T.DIC", "/w/?/T.DIC"},          // a letter the screen lacks
+      {"/w/\xff\xc3x.DIC", "/w/??x.DIC"},           // bytes that begin no letter
       {"/w/\x1b[31m\x7f\xc2\x9bT", "/w/?[31m??T"},  // controls: C0, DEL and C1
   };
   for (const Case& c : cases)
@@ -100,8 +99,8 @@ TEST(GroupedNumber, PutsACommaBetweenGroupsOfThree) {
   struct Case {
     size_t n;
     const char* shown;
-  } cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
-               {40270, "40,270"},  {100000, "100,000"},  {1234567, "1,234,567"}};
+  } cases[] = {{0, "0"},          {999, "999"},        {1000, "1,000"},
+               {40270, "40,270"}, {100000, "100,000"}, {1234567, "1,234,567"}};
   for (const Case& c : cases) EXPECT_EQ(GroupedNumber(c.n), c.shown);
 }
 
@@ -149,7 +148,9 @@ TEST(StatusLine, CountsTheMarksWhileDeleteAsksAboutThem) {
   run.terminal.Height = 30;
   // Mark the first and the last word, 675 entries apart; back to the first
   // and D: the question comes with the count below the screen.
-  run.terminal.PushText(" \x17 \x16" "D");
+  run.terminal.PushText(
+      " \x17 \x16"
+      "D");
   run.terminal.PushText("NQ");
   run.Run();
   bool asked = false;
@@ -163,7 +164,9 @@ TEST(StatusLine, CountsTheMarksWhileDeleteAsksAboutThem) {
 
 TEST(StatusLine, NotShownAt25RowsOrFewerAndNeverOnTheScreen) {
   // Marks, a move to the Holding List, a word added there, a find, help.
-  std::string keys = " \x13 \x10" "Aowl\r\x11/d\rH\x1bQ";
+  std::string keys =
+      " \x13 \x10"
+      "Aowl\r\x11/d\rH\x1bQ";
   Shown tall = RunAt(30, keys);
   ASSERT_FALSE(tall.status.empty());
   EXPECT_NE(tall.status.front(), "");

@@ -53,12 +53,15 @@ void LoadWordFile(Console& console, WordList& list) {
   auto no_escape = [&console] { return !KeyWaiting(console) || ReadKeyCode(console) != kEscape; };
   reader.KeepReading = no_escape;
   std::string err;
-  bool whole = AddWordFile(reader, list, [&](size_t lines_read) {
-    std::string counter = "Words: " + std::to_string(lines_read);
-    counter_width = counter.size();
-    WriteAt(console, 35, 7, counter);
-    return no_escape();
-  }, &err);
+  bool whole = AddWordFile(
+      reader, list,
+      [&](size_t lines_read) {
+        std::string counter = "Words: " + std::to_string(lines_read);
+        counter_width = counter.size();
+        WriteAt(console, 35, 7, counter);
+        return no_escape();
+      },
+      &err);
   WriteAt(console, 35, 7, std::string(counter_width, ' '));
   WriteAt(console, 34, 8, std::string(14, ' '));
   CloseWordFile(reader);

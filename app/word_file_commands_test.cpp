@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/list_fixture.h"
 #include "lists/word_file.h"
+#include "testing/list_fixture.h"
 #include "testing/scratch_dir.h"
 #include "testing/test_console.h"
 
@@ -51,8 +51,7 @@ struct Prompted : TestConsole {
   // Whether any presented screen showed `text` at (column, row).
   bool Showed(int column, int row, const std::string& text) const {
     for (const Presentation& p : terminal.Presented()) {
-      if (ScreenText(p.Screen, column, row, static_cast<int>(text.size())) == text)
-        return true;
+      if (ScreenText(p.Screen, column, row, static_cast<int>(text.size())) == text) return true;
     }
     return false;
   }
@@ -63,7 +62,7 @@ TEST(LoadWordFile, AddsTheFileAndWipesTheStatusLines) {
   PutText("words", "one\r\ntwo\r\n");
   t.terminal.PushText("missing\r");  // asked again, without a message
   t.terminal.PushText("words\r");
-  t.terminal.PushKey('x');           // read and thrown away
+  t.terminal.PushKey('x');  // read and thrown away
   WordList list;
   LoadWordFile(t.console, list);
   EXPECT_EQ(Show(list), "*>ONE *TWO");
@@ -103,7 +102,9 @@ TEST(LoadWordFile, EmptyAnswerOrEmptyFileChangeNothing) {
   for (const char* answer : {"\r", "empty\r", "ctrlz\r"}) {
     Prompted t;
     PutText("empty", "");
-    PutText("ctrlz", "\x1a" "hidden\r\n");
+    PutText("ctrlz",
+            "\x1a"
+            "hidden\r\n");
     t.terminal.PushText(answer);
     WordList list;
     Build(list, ">A");

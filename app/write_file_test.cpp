@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "testing/faulty_file.h"
 #include "testing/sweep_support.h"
 #include "testing/test_run.h"
-#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {
@@ -42,9 +42,9 @@ TEST(WriteFile, NeverOverTheOpenDictionaryOrAnyOther) {
       {"TAVIN.DIC", "TAVIN.DIC is the dictionary in use"},
       {"./TAVIN.DIC", "./TAVIN.DIC is the dictionary in use"},
       {"x/TAVIN.DIC", "x/TAVIN.DIC is the dictionary in use"},  // through a linked directory
-      {"link.dic", "link.dic is the dictionary in use"},  // a symbolic link to it
-      {"hard.dic", "hard.dic is the dictionary in use"},  // another name of its inode
-      {"copy.dic", "copy.dic holds a dictionary"},        // another dictionary
+      {"link.dic", "link.dic is the dictionary in use"},        // a symbolic link to it
+      {"hard.dic", "hard.dic is the dictionary in use"},        // another name of its inode
+      {"copy.dic", "copy.dic holds a dictionary"},              // another dictionary
   };
   for (const Case& c : cases) {
     TestRun run;
@@ -53,7 +53,7 @@ TEST(WriteFile, NeverOverTheOpenDictionaryOrAnyOther) {
     WriteBytes(run.dir / "copy.dic", TestDictionary({"YAK"}));
     fs::create_directory_symlink(run.dir.path(), run.dir / "x");
     run.terminal.PushText(std::string("W") + c.name + "\r");
-    run.terminal.PushText("k");  // closes the box
+    run.terminal.PushText("k");         // closes the box
     run.terminal.PushText("AOWL\rQY");  // the loop goes on
     EXPECT_EQ(run.Run(), 0) << c.name;
     EXPECT_TRUE(run.ShownAnywhere(c.said)) << c.name;
@@ -164,9 +164,10 @@ TEST(WriteFileFaults, EveryOperationFailsOnceAndForGood) {
                              strerror(error) + (from_then_on ? ", for good" : ", once");
           TestRun run(ManyWords(400));
           Prepare(run, c);
-          FaultyFileSystem faulty(RealFileSystem(),
-                                  {.first = k, .from_then_on = from_then_on, .error = error,
-                                   .targets = kFaultEverything});
+          FaultyFileSystem faulty(RealFileSystem(), {.first = k,
+                                                     .from_then_on = from_then_on,
+                                                     .error = error,
+                                                     .targets = kFaultEverything});
           EXPECT_EQ(run.Run(nullptr, faulty), 0) << what;
           tally.faults += faulty.counts().failed;
           ExpectOldOrNewWordFile(run, c, tally, what);
@@ -178,7 +179,7 @@ TEST(WriteFileFaults, EveryOperationFailsOnceAndForGood) {
       }
     }
     tally.Report((std::string("fault sweep of W, ") +
-                 (c.existing ? "over an existing file" : "to a new name")));
+                  (c.existing ? "over an existing file" : "to a new name")));
   }
 }
 
@@ -196,12 +197,12 @@ TEST(WriteFileFaults, KilledAtEveryOperation) {
         run.Run(nullptr, faulty);
       });
       leftovers += RemoveLeftovers(run.dir, {"TAVIN.DIC", "keep.txt", "new.txt"});
-      ExpectOldOrNewWordFile(run, c, tally, std::string(c.keys) + ": killed at " +
-                                                std::to_string(k));
+      ExpectOldOrNewWordFile(run, c, tally,
+                             std::string(c.keys) + ": killed at " + std::to_string(k));
     }
     EXPECT_EQ(killed, ops.whole - ops.start_up);
     tally.Report((std::string("W killed at every operation, ") +
-                 (c.existing ? "over an existing file" : "to a new name")));
+                  (c.existing ? "over an existing file" : "to a new name")));
     printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }
 }

@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
   if (what == "save" && argc == 4) return Save(std::strtoull(argv[2], nullptr, 10), argv[3]);
   if (what == "startup-save" && argc == 5) return StartupSave(argv[2], argv[3], argv[4]);
   if (what == "load" && argc == 3) return Load(argv[2]);
-  std::fputs("usage: floors startup DICT WORDFILE | save SIZE PATH |\n"
-             "       startup-save DICT WORDFILE PATH | load WORDFILE\n",
-             stderr);
+  std::fputs(
+      "usage: floors startup DICT WORDFILE | save SIZE PATH |\n"
+      "       startup-save DICT WORDFILE PATH | load WORDFILE\n",
+      stderr);
   return 2;
 }

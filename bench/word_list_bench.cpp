@@ -40,8 +40,7 @@ std::vector<std::string> RandomWords(size_t n) {
 
 // Lays out the trie of sorted, different words from node 1 on: the
 // children of a node form one run of siblings, ended by LastSibling.
-NodeIndex AppendRun(std::vector<TrieNode>& nodes,
-                    const std::vector<std::string>& words, size_t lo,
+NodeIndex AppendRun(std::vector<TrieNode>& nodes, const std::vector<std::string>& words, size_t lo,
                     size_t hi, size_t depth) {
   struct Group {
     size_t lo, hi;
@@ -140,10 +139,13 @@ void BM_LoadWordFile(benchmark::State& state, bool sorted) {
     std::string err;
     if (!OpenWordFile(reader, dir / "words.txt", &err)) state.SkipWithError(err.c_str());
     size_t lines = 0;
-    AddWordFile(reader, list, [&lines](size_t read) {
-      lines = read;
-      return true;
-    }, &err);
+    AddWordFile(
+        reader, list,
+        [&lines](size_t read) {
+          lines = read;
+          return true;
+        },
+        &err);
     if (CountEntries(list) != n || lines != n) state.SkipWithError("words lost");
     state.PauseTiming();
     ClearList(list);
@@ -171,8 +173,7 @@ struct FindFixture {
 // / and Enter (FindWord: the cursor to the first entry at or after the
 // answer), or n (FindNextWord: the next entry with the beginning of the
 // last answer, which is a beginning of three letters).
-void BM_Find(benchmark::State& state, void (*find)(WordList&, std::string_view),
-             bool beginnings) {
+void BM_Find(benchmark::State& state, void (*find)(WordList&, std::string_view), bool beginnings) {
   FindFixture f(static_cast<size_t>(state.range(0)));
   size_t i = 0;
   for (auto _ : state) {
@@ -197,26 +198,40 @@ void BM_FindByWalking(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(BM_Find, word, FindWord, false)
-    ->RangeMultiplier(10)->Range(1000, 100000)
-    ->Unit(benchmark::kNanosecond)->Complexity(benchmark::oLogN);
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kNanosecond)
+    ->Complexity(benchmark::oLogN);
 BENCHMARK_CAPTURE(BM_Find, next, FindNextWord, true)
-    ->RangeMultiplier(10)->Range(1000, 100000)
-    ->Unit(benchmark::kNanosecond)->Complexity(benchmark::oLogN);
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kNanosecond)
+    ->Complexity(benchmark::oLogN);
 BENCHMARK(BM_FindByWalking)
-    ->RangeMultiplier(10)->Range(1000, 100000)
-    ->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_EnumerateUserWords)
-    ->RangeMultiplier(10)->Range(1000, 100000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_LoadUserWords)
-    ->RangeMultiplier(10)->Range(1000, 100000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 BENCHMARK_CAPTURE(BM_LoadWordFile, random, false)
-    ->RangeMultiplier(10)->Range(1000, 100000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 BENCHMARK_CAPTURE(BM_LoadWordFile, sorted, true)
-    ->RangeMultiplier(10)->Range(1000, 100000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 }  // namespace
 }  // namespace lexidor

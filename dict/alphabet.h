@@ -39,7 +39,8 @@ inline constexpr std::array<uint8_t, 256> kLetterToCode = [] {
   for (size_t code = 0; code < kSymbols.size(); ++code) {
     char c = kSymbols[code];
     table[static_cast<uint8_t>(c)] = static_cast<uint8_t>(code);
-    if (c >= 'A' && c <= 'Z') table[static_cast<uint8_t>(c - 'A' + 'a')] = static_cast<uint8_t>(code);
+    if (c >= 'A' && c <= 'Z')
+      table[static_cast<uint8_t>(c - 'A' + 'a')] = static_cast<uint8_t>(code);
   }
   return table;
 }();

@@ -38,8 +38,7 @@ struct Stretch {
 // The most words from `first` on whose plain trie fits `max_nodes`. A word
 // adds as many nodes as it has letters beyond the prefix it shares with the
 // word before it.
-Stretch PlainTrieFit(const std::vector<std::string>& words, size_t first,
-                     NodeIndex max_nodes) {
+Stretch PlainTrieFit(const std::vector<std::string>& words, size_t first, NodeIndex max_nodes) {
   Stretch fit;
   for (size_t i = first; i < words.size(); ++i) {
     size_t shared = i == first ? 0 : CommonPrefix(words[i - 1], words[i]);
@@ -125,9 +124,8 @@ PreparedWords PrepareWords(const std::vector<std::string>& words) {
   return prepared;
 }
 
-bool BuildDictionaryImage(const std::vector<std::string>& words,
-                          const BuildOptions& options, std::vector<uint8_t>* image,
-                          BuildReport* report, std::string* err) {
+bool BuildDictionaryImage(const std::vector<std::string>& words, const BuildOptions& options,
+                          std::vector<uint8_t>* image, BuildReport* report, std::string* err) {
   PreparedWords prepared = PrepareWords(words);
   *report = BuildReport{};
   report->WordsSkipped = prepared.Skipped;

@@ -57,8 +57,7 @@ struct BuildReport {
 
 // Writes main sections holding `words` into `image`, which it replaces.
 // Fails, with a message, when no word can be stored.
-bool BuildDictionaryImage(const std::vector<std::string>& words,
-                          const BuildOptions& options, std::vector<uint8_t>* image,
-                          BuildReport* report, std::string* err);
+bool BuildDictionaryImage(const std::vector<std::string>& words, const BuildOptions& options,
+                          std::vector<uint8_t>* image, BuildReport* report, std::string* err);
 
 }  // namespace lexidor

@@ -20,9 +20,9 @@ std::vector<uint8_t> Build(const std::vector<std::string>& words, BuildOptions o
 }
 
 TEST(PrepareWords, KeepsWhatCanBeStored) {
-  PreparedWords p = PrepareWords({"cat", "Don't", "x-ray", "A.B/C_D*", "CAT", "cAt", "",
-                                  "caf\xc3\xa9", "two words", "R2D2", std::string(30, 'q'),
-                                  std::string(31, 'q'), "a"});
+  PreparedWords p =
+      PrepareWords({"cat", "Don't", "x-ray", "A.B/C_D*", "CAT", "cAt", "", "caf\xc3\xa9",
+                    "two words", "R2D2", std::string(30, 'q'), std::string(31, 'q'), "a"});
   EXPECT_EQ(p.Words, (std::vector<std::string>{"A", "A.B/C_D*", "CAT", "DON'T",
                                                std::string(30, 'Q'), "X-RAY"}));
   EXPECT_EQ(p.Skipped, 4u);
@@ -33,10 +33,10 @@ TEST(LayOutPlainTrie, RunsInConsecutiveSlotsBreadthFirst) {
   std::vector<std::string> words = {"A", "AB", "ABC", "AD", "B", "BE"};
   constexpr uint8_t L = LastSibling, E = EndOfWord;
   std::vector<TrieNode> expected = {
-      MakeNode('A', E, 3),      MakeNode('B', E | L, 5),  // root run
-      MakeNode('B', E, 6),      MakeNode('D', E | L, 0),  // under A
-      MakeNode('E', E | L, 0),                            // under B
-      MakeNode('C', E | L, 0),                            // under AB
+      MakeNode('A', E, 3),     MakeNode('B', E | L, 5),  // root run
+      MakeNode('B', E, 6),     MakeNode('D', E | L, 0),  // under A
+      MakeNode('E', E | L, 0),                           // under B
+      MakeNode('C', E | L, 0),                           // under AB
   };
   std::vector<TrieNode> nodes = LayOutPlainTrie(words);
   ASSERT_EQ(nodes.size(), expected.size());
@@ -63,7 +63,8 @@ TEST(BuildDictionaryImage, OneMainSectionThatTheEngineReads) {
   EXPECT_EQ(header.WordCount, 4);
   EXPECT_EQ(header.MainFlag, 1);
   EXPECT_EQ(header.HeaderPos, 0);
-  for (const char* w : {"CAT", "CATS", "DOG", "DO", "cat's"}) EXPECT_TRUE(LookupWord(t.engine, w)) << w;
+  for (const char* w : {"CAT", "CATS", "DOG", "DO", "cat's"})
+    EXPECT_TRUE(LookupWord(t.engine, w)) << w;
   for (const char* w : {"CA", "CAF", "DOGS", "D0G"}) EXPECT_FALSE(LookupWord(t.engine, w)) << w;
   EXPECT_TRUE(CheckDictionary(t.engine).empty());
   EXPECT_FALSE(t.engine.FileDamaged);

@@ -29,10 +29,9 @@ bool LoadNodes(Engine& engine, const Section& section, SectionCheck& check) {
   std::vector<uint8_t> bytes(static_cast<size_t>(check.Used) * kNodeSize);
   size_t got = 0;
   std::string err;
-  if (!bytes.empty() &&
-      (!engine.DictionaryFile->ReadAt(NodeOffset(section, 1), bytes.data(),
-                                      bytes.size(), &got, &err) ||
-       got != bytes.size())) {
+  if (!bytes.empty() && (!engine.DictionaryFile->ReadAt(NodeOffset(section, 1), bytes.data(),
+                                                        bytes.size(), &got, &err) ||
+                         got != bytes.size())) {
     Add(check, 0, "cannot read the nodes: " + (err.empty() ? "short read" : err));
     return false;
   }
@@ -71,9 +70,9 @@ std::vector<uint8_t> WalkNodes(SectionCheck& check) {
     } else if (colour[to] == kOnPath) {
       Add(check, from, "the walk leads back to node " + Num(to) + ", a cycle");
     } else if (check.User) {
-      Add(check, from, as_child
-                           ? "its child run at node " + Num(to) + " is reached a second time"
-                           : "node " + Num(to) + " is reached a second time: runs overlap");
+      Add(check, from,
+          as_child ? "its child run at node " + Num(to) + " is reached a second time"
+                   : "node " + Num(to) + " is reached a second time: runs overlap");
     }
   };
 
@@ -88,8 +87,8 @@ std::vector<uint8_t> WalkNodes(SectionCheck& check) {
       NodeIndex child = ChildOf(node);
       if (Childless(check, child)) continue;
       if (child > check.Used) {
-        Add(check, i, "child index " + Num(child) + " lies outside the used nodes 1-" +
-                          Num(check.Used));
+        Add(check, i,
+            "child index " + Num(child) + " lies outside the used nodes 1-" + Num(check.Used));
       } else {
         enter(child, i, true);
       }
@@ -128,8 +127,9 @@ void CheckRunLetters(SectionCheck& check, const std::vector<uint8_t>& colour) {
     for (;; ++i) {
       uint8_t code = check.Nodes[i].Flags & kLetterMask;
       if (seen & (1u << code))
-        Add(check, i, std::string("letter ") + CodeToLetter[code] +
-                          " stands a second time in the run from node " + Num(start));
+        Add(check, i,
+            std::string("letter ") + CodeToLetter[code] +
+                " stands a second time in the run from node " + Num(start));
       seen |= 1u << code;
       if ((check.Nodes[i].Flags & LastSibling) || i == check.Used) break;
     }
@@ -144,9 +144,9 @@ void CheckUserSection(const Section& section, SectionCheck& check,
     if (colour[i] == 0) {
       NodeIndex last = i;
       while (last < check.Used && colour[last + 1] == 0) ++last;
-      Add(check, i, last == i ? "the node is not reachable from the root run"
-                              : "nodes " + Num(i) + "-" + Num(last) +
-                                    " are not reachable from the root run");
+      Add(check, i,
+          last == i ? "the node is not reachable from the root run"
+                    : "nodes " + Num(i) + "-" + Num(last) + " are not reachable from the root run");
       i = last;
       continue;
     }
@@ -158,16 +158,15 @@ void CheckUserSection(const Section& section, SectionCheck& check,
     if (child == FreeNodeMark)
       Add(check, i, "a used node without children has Child 131000, not 0");
   }
-  if (check.Used == section.Header.UsedCount &&
-      !Childless(check, ChildOf(check.Nodes[check.Used])))
+  if (check.Used == section.Header.UsedCount && !Childless(check, ChildOf(check.Nodes[check.Used])))
     Add(check, check.Used, "the last used node has children");
   if (words != section.Header.WordCount)
-    Add(check, 0, "WordCount is " + Num(section.Header.WordCount) + ", but " +
-                      Num(words) + " words are stored");
+    Add(check, 0,
+        "WordCount is " + Num(section.Header.WordCount) + ", but " + Num(words) +
+            " words are stored");
 }
 
-void CheckSection(Engine& engine, const Section& section, int number,
-                  std::vector<Fault>& faults) {
+void CheckSection(Engine& engine, const Section& section, int number, std::vector<Fault>& faults) {
   const SectionHeader& header = section.Header;
   SectionCheck check;
   check.Number = number;
@@ -175,25 +174,24 @@ void CheckSection(Engine& engine, const Section& section, int number,
 
   int64_t found_at = HeaderPosOf(section.NodeBase);
   if (header.HeaderPos != found_at)
-    Add(check, 0, "HeaderPos is " + Num(header.HeaderPos) + ", but the header lies at byte " +
-                      Num(found_at));
+    Add(check, 0,
+        "HeaderPos is " + Num(header.HeaderPos) + ", but the header lies at byte " + Num(found_at));
 
-  int64_t in_file =
-      std::max<int64_t>(0, (engine.FileSize - NodeOffset(section, 1)) / kNodeSize);
+  int64_t in_file = std::max<int64_t>(0, (engine.FileSize - NodeOffset(section, 1)) / kNodeSize);
   int64_t used = header.UsedCount;
   if (header.Capacity < 1) {
     Add(check, 0, "Capacity is " + Num(header.Capacity));
   } else if (header.Capacity > kMaxChildIndex) {
-    Add(check, 0, "Capacity " + Num(header.Capacity) +
-                      " exceeds 131071, the highest index a child can hold");
+    Add(check, 0,
+        "Capacity " + Num(header.Capacity) + " exceeds 131071, the highest index a child can hold");
   } else if (used < 1) {
     Add(check, 0, "UsedCount is " + Num(used) + ": the root run at node 1 is not in use");
   } else {
     if (used > header.Capacity)
       Add(check, 0, "UsedCount " + Num(used) + " exceeds Capacity " + Num(header.Capacity));
     if (used > kMaxChildIndex)
-      Add(check, 0, "UsedCount " + Num(used) +
-                        " exceeds 131071, the highest index a child can hold");
+      Add(check, 0,
+          "UsedCount " + Num(used) + " exceeds 131071, the highest index a child can hold");
     used = std::min<int64_t>(used, header.Capacity);
     if (used > in_file) {
       // The missing nodes would only bring faults that follow from this one.
@@ -202,8 +200,7 @@ void CheckSection(Engine& engine, const Section& section, int number,
       // A Save cuts the last main section behind its used nodes; the free
       // slots of a user section belong to the file.
       if (check.User && in_file < header.Capacity)
-        Add(check, 0, "the file ends after node " + Num(in_file) + " of " +
-                          Num(header.Capacity));
+        Add(check, 0, "the file ends after node " + Num(in_file) + " of " + Num(header.Capacity));
       check.Used = static_cast<NodeIndex>(used);
     }
   }
@@ -239,12 +236,13 @@ std::vector<Fault> CheckDictionary(Engine& engine) {
   int64_t after = engine.FileSize - ChainEnd(engine);
   if (engine.SectionList.front().Header.Capacity < 1) {
     if (after > 0)
-      faults.push_back({0, 0, "the " + Num(after) +
-                                  " bytes after the last header are not read: a Capacity "
-                                  "below 1 ends the chain"});
+      faults.push_back({0, 0,
+                        "the " + Num(after) +
+                            " bytes after the last header are not read: a Capacity "
+                            "below 1 ends the chain"});
   } else if (ChainGoesOn(ChainEnd(engine), engine.FileSize)) {
-    faults.push_back({0, 0, "the " + Num(after) +
-                                " bytes after the last section hold no complete header"});
+    faults.push_back(
+        {0, 0, "the " + Num(after) + " bytes after the last section hold no complete header"});
   }
   return faults;
 }

@@ -35,8 +35,7 @@ std::vector<uint8_t> MakeImage(const std::vector<SectionPlan>& sections) {
     header.Capacity = plan.Capacity;
     header.WordCount = plan.WordCount;
     std::vector<TrieNode> nodes = plan.Nodes;
-    nodes.resize(std::max<size_t>(nodes.size(), plan.Capacity),
-                 MakeNode('A', LE, FreeNodeMark));
+    nodes.resize(std::max<size_t>(nodes.size(), plan.Capacity), MakeNode('A', LE, FreeNodeMark));
     AppendSection(image, header, nodes);
   }
   return image;
@@ -46,19 +45,23 @@ std::vector<uint8_t> MakeImage(const std::vector<SectionPlan>& sections) {
 // leaves them: the root run D, B, A; ten nodes; six words with the
 // placeholder's.
 SectionPlan UserSection() {
-  return {0, 10, 20, 6,
-          {MakeNode('D', 0, 9), MakeNode('B', 0, 4), MakeNode('A', LE, 0),
-           MakeNode('O', 0, 8), MakeNode('A', LE, 6), MakeNode('T', LE, 7),
-           MakeNode('S', LE, 0), MakeNode('T', LE, 0), MakeNode('O', L, 10),
-           MakeNode('G', LE, 0)}};
+  return {0,
+          10,
+          20,
+          6,
+          {MakeNode('D', 0, 9), MakeNode('B', 0, 4), MakeNode('A', LE, 0), MakeNode('O', 0, 8),
+           MakeNode('A', LE, 6), MakeNode('T', LE, 7), MakeNode('S', LE, 0), MakeNode('T', LE, 0),
+           MakeNode('O', L, 10), MakeNode('G', LE, 0)}};
 }
 
 // BAT and CAT in a compact main section: both first letters share the run
 // at node 3.
 SectionPlan MainSection() {
-  return {1, 4, 6, 2,
-          {MakeNode('B', 0, 3), MakeNode('C', L, 3), MakeNode('A', L, 4),
-           MakeNode('T', LE, 0)}};
+  return {1,
+          4,
+          6,
+          2,
+          {MakeNode('B', 0, 3), MakeNode('C', L, 3), MakeNode('A', L, 4), MakeNode('T', LE, 0)}};
 }
 
 std::vector<std::string> Check(const std::vector<uint8_t>& image) {
@@ -108,10 +111,14 @@ TEST(Checker, EachFaultIsReported) {
     std::vector<std::string> faults;
   } cases[] = {
       {"HeaderPos",
-       nullptr, [](auto& image) { image[86 + 18 + 82] = 7; },
+       nullptr,
+       [](auto& image) { image[86 + 18 + 82] = 7; },
        {"section 2: HeaderPos is 7, but the header lies at byte 104"}},
       {"Capacity",
-       [](auto& s) { s[1].Capacity = 0; s[1].Nodes.clear(); },
+       [](auto& s) {
+         s[1].Capacity = 0;
+         s[1].Nodes.clear();
+       },
        nullptr,
        {"section 2: Capacity is 0"}},
       {"Capacity beyond child indices",
@@ -130,7 +137,10 @@ TEST(Checker, EachFaultIsReported) {
        nullptr,
        {"section 2: UsedCount is 0: the root run at node 1 is not in use"}},
       {"child outside the used area",
-       [](auto& s) { SetChild(s[0].Nodes[3], 5); s[0].UsedCount = 4; },
+       [](auto& s) {
+         SetChild(s[0].Nodes[3], 5);
+         s[0].UsedCount = 4;
+       },
        nullptr,
        {"section 1, node 4: child index 5 lies outside the used nodes 1-4"}},
       {"run without LastSibling",
@@ -183,13 +193,16 @@ TEST(Checker, EachFaultIsReported) {
        nullptr,
        {"section 2, node 11: nodes 11-12 are not reachable from the root run"}},
       {"file cut inside the used area",
-       nullptr, [](auto& image) { image.resize(image.size() - 3 * 15); },
+       nullptr,
+       [](auto& image) { image.resize(image.size() - 3 * 15); },
        {"section 2: the file ends after node 5, inside the used area"}},
       {"file cut inside the free slots",
-       nullptr, [](auto& image) { image.resize(image.size() - 3 * 5); },
+       nullptr,
+       [](auto& image) { image.resize(image.size() - 3 * 5); },
        {"section 2: the file ends after node 15 of 20"}},
       {"incomplete header after the last section",
-       nullptr, [](auto& image) { image.insert(image.end(), 40, 0); },
+       nullptr,
+       [](auto& image) { image.insert(image.end(), 40, 0); },
        {"file: the 40 bytes after the last section hold no complete header"}},
   };
   for (const Case& c : cases) {
@@ -236,9 +249,9 @@ TEST(Checker, LongChainNeedsNoRecursion) {
   deep.Nodes.push_back(MakeNode('Z', LE, 0));
   EXPECT_EQ(Check(MakeImage({deep})), std::vector<std::string>{});
   SetChild(deep.Nodes.back(), 1);
-  EXPECT_EQ(Check(MakeImage({deep})),
-            std::vector<std::string>{
-                "section 1, node 131071: the walk leads back to node 1, a cycle"});
+  EXPECT_EQ(
+      Check(MakeImage({deep})),
+      std::vector<std::string>{"section 1, node 131071: the walk leads back to node 1, a cycle"});
 }
 
 TEST(Checker, RandomDamageEndsWithFaultsAndNoCrash) {
@@ -248,8 +261,7 @@ TEST(Checker, RandomDamageEndsWithFaultsAndNoCrash) {
   for (int round = 0; round < 2000; ++round) {
     std::vector<uint8_t> image = sound;
     int flips = 1 + static_cast<int>(random() % 4);
-    for (int k = 0; k < flips; ++k)
-      image[random() % image.size()] = static_cast<uint8_t>(random());
+    for (int k = 0; k < flips; ++k) image[random() % image.size()] = static_cast<uint8_t>(random());
     if (random() % 8 == 0) image.resize(random() % image.size());
     if (!Check(image).empty()) ++damaged;
   }

@@ -57,9 +57,9 @@ uint32_t BuildRun(Automaton& a, std::span<const std::string> words, size_t depth
     while (end < words.size() && words[end][depth] == letter) ++end;
     bool ends_word = words[at].size() == depth + 1;
     size_t below = at + (ends_word ? 1 : 0);
-    run.push_back({letter, ends_word,
-                   below < end ? BuildRun(a, words.subspan(below, end - below), depth + 1)
-                               : kNoRun});
+    run.push_back(
+        {letter, ends_word,
+         below < end ? BuildRun(a, words.subspan(below, end - below), depth + 1) : kNoRun});
     at = end;
   }
   return Register(a, std::move(run));

@@ -24,17 +24,16 @@ std::vector<uint8_t> Build(const std::vector<std::string>& words, TrieLayout lay
 TEST(LayOutCompact, RunsWithEqualFuturesAreStoredOnce) {
   // CAT, CATS, BAT, BATS, BAG: the runs below BA and CA differ (G), the
   // runs below BAT and CAT (S) are one run.
-  std::vector<TrieNode> nodes = LayOutCompact(
-      std::vector<std::string>{"BAG", "BAT", "BATS", "CAT", "CATS"});
+  std::vector<TrieNode> nodes =
+      LayOutCompact(std::vector<std::string>{"BAG", "BAT", "BATS", "CAT", "CATS"});
   std::vector<std::string> texts;
   for (TrieNode n : nodes) texts.push_back(NodeText(n));
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "B 3", "C L 4",      // root run
-                       "A L 5",             // under B
-                       "A L 7",             // under C
-                       "G E 0", "T LE 8",   // under BA
-                       "T LE 8",            // under CA
-                       "S LE 0"}));         // under BAT and CAT
+  EXPECT_EQ(texts, (std::vector<std::string>{"B 3", "C L 4",     // root run
+                                             "A L 5",            // under B
+                                             "A L 7",            // under C
+                                             "G E 0", "T LE 8",  // under BA
+                                             "T LE 8",           // under CA
+                                             "S LE 0"}));        // under BAT and CAT
 }
 
 // Lookups that a layout could get wrong: every word, its prefixes, its

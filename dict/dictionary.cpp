@@ -13,12 +13,11 @@ namespace {
 // Whether a section's header can describe what the engine relies on: node
 // 1 holds the root run (a user section always uses it; with a UsedCount
 // below 1 new nodes would land on the section's own header), every node
-// index fits the 17 bits of a child index, the used nodes (UsedCount counted as the highest index in use, or
-// as the next free one, as some builders of main sections do) lie inside
-// the node array and inside the file, and the header lies where HeaderPos
-// says. A file with a section that fails this is damaged: reading goes on
-// as far as it can, but nothing is written to it, since a new section
-// would be placed after a node array of any size the header claims.
+// index fits the 17 bits of a child index, the used nodes (UsedCount counted as the highest index
+// in use, or as the next free one, as some builders of main sections do) lie inside the node array
+// and inside the file, and the header lies where HeaderPos says. A file with a section that fails
+// this is damaged: reading goes on as far as it can, but nothing is written to it, since a new
+// section would be placed after a node array of any size the header claims.
 bool HeaderIsPlausible(const Section& section, int64_t file_size) {
   const SectionHeader& header = section.Header;
   if (header.Capacity < 1 || header.Capacity > kMaxChildIndex) return false;
@@ -68,9 +67,8 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   engine.OpenPath = path;
   // The identity of the file opened, and the path resolved once, now: a
   // link put in its place later leads nowhere.
-  engine.IdentityKnown =
-      engine.DictionaryFile->Identify(&engine.OpenTarget.Identity, &err) &&
-      engine.Files->Resolve(path, &engine.OpenTarget.Path, &err);
+  engine.IdentityKnown = engine.DictionaryFile->Identify(&engine.OpenTarget.Identity, &err) &&
+                         engine.Files->Resolve(path, &engine.OpenTarget.Path, &err);
   engine.SectionList.clear();
   engine.Index.Stale = true;
   engine.FileIsOpen = true;
@@ -137,9 +135,8 @@ int64_t HeaderWritePos(Engine& engine, const Section& section) {
 void WriteHeader(Engine& engine, const Section& section) {
   HeaderBytes bytes = EncodeHeader(section.Header);
   std::string err;
-  if (!engine.DictionaryFile ||
-      !engine.DictionaryFile->WriteAt(HeaderWritePos(engine, section), bytes.data(),
-                                      bytes.size(), &err)) {
+  if (!engine.DictionaryFile || !engine.DictionaryFile->WriteAt(HeaderWritePos(engine, section),
+                                                                bytes.data(), bytes.size(), &err)) {
     NoteIoError(engine, err.empty() ? "write: no dictionary is open" : err);
     return;
   }

@@ -11,8 +11,7 @@ namespace lexidor {
 // Opens an existing dictionary (never creates one) and reads its chain of
 // headers into SectionList, the section last in the file at the head.
 // Returns false when the file cannot be opened, or holds no complete header.
-bool OpenDictionary(Engine& engine, const std::string& path,
-                    OpenMode mode = OpenMode::ReadWrite);
+bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode = OpenMode::ReadWrite);
 
 // Where the bytes that the sections hold end: the end of the last node
 // array, or of its header when its Capacity is below 1, and never past the

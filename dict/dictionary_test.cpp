@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/dictionary_fixture.h"
 #include "platform/exit_chain.h"
+#include "testing/dictionary_fixture.h"
 
 namespace lexidor {
 namespace {
@@ -51,8 +51,7 @@ TEST(OpenDictionary, TrailingBytes) {
     size_t sections;
     bool damaged;
   } cases[] = {
-      {1, 3, false}, {2, 3, false}, {6, 3, false},
-      {7, 3, true},  {85, 3, true}, {86, 4, true},
+      {1, 3, false}, {2, 3, false}, {6, 3, false}, {7, 3, true}, {85, 3, true}, {86, 4, true},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> image = ThreeSections();
@@ -151,8 +150,7 @@ class RecordingFileSystem : public FileSystem {
   std::vector<Write> writes;
   int closes = 0;
 
-  std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
-                             std::string* err) override {
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::string* err) override {
     std::unique_ptr<File> file = memory.Open(path, mode, err);
     if (!file) return nullptr;
     return std::make_unique<RecordingFile>(*this, std::move(file));
@@ -167,15 +165,12 @@ class RecordingFileSystem : public FileSystem {
                 std::string* err) override {
       return inner_->ReadAt(offset, data, count, got, err);
     }
-    bool WriteAt(int64_t offset, const uint8_t* data, size_t count,
-                 std::string* err) override {
+    bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) override {
       owner_.writes.push_back({offset, count});
       return inner_->WriteAt(offset, data, count, err);
     }
     bool Size(int64_t* size, std::string* err) override { return inner_->Size(size, err); }
-    bool Truncate(int64_t size, std::string* err) override {
-      return inner_->Truncate(size, err);
-    }
+    bool Truncate(int64_t size, std::string* err) override { return inner_->Truncate(size, err); }
     bool Sync(std::string* err) override { return inner_->Sync(err); }
     bool Close(std::string* err) override {
       ++owner_.closes;

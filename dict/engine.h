@@ -69,7 +69,7 @@ struct Section;
 struct LookupIndex {
   using Entry = std::pair<int, const Section*>;  // place, section
   bool Stale = true;
-  size_t Sections = 0;            // SectionList's size and head when last seen
+  size_t Sections = 0;  // SectionList's size and head when last seen
   const Section* Head = nullptr;
   std::vector<Entry> Unfiltered;  // by place, ascending
   std::array<std::vector<Entry>, 32 * 32> ByPair;
@@ -98,8 +98,7 @@ constexpr int kCacheBlockBytes = kCacheBlockNodes * kNodeSize;  // 96
 struct NodeCache {
   std::array<int64_t, kCacheSlots> BlockPos{};  // -1: slot empty
   // The buffers, allocated whole or not at all.
-  std::unique_ptr<std::array<std::array<uint8_t, kCacheBlockBytes>, kCacheSlots>>
-      Buffers;
+  std::unique_ptr<std::array<std::array<uint8_t, kCacheBlockBytes>, kCacheSlots>> Buffers;
 };
 
 struct Engine {
@@ -108,10 +107,10 @@ struct Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  FileSystem* Files;                    // the door to the disk
+  FileSystem* Files;  // the door to the disk
   std::unique_ptr<File> DictionaryFile;
   bool FileIsOpen = false;
-  bool ReadOnly = false;                // opened for reading only
+  bool ReadOnly = false;  // opened for reading only
   std::string OpenPath;
   // The dictionary file as it was when opened, found at the full path its
   // name led to then: a Save replaces that file and no other, and can tell
@@ -119,7 +118,7 @@ struct Engine {
   // system cannot tell.
   bool IdentityKnown = false;
   ReplaceTarget OpenTarget;
-  std::list<Section> SectionList;       // head: the section last in the file
+  std::list<Section> SectionList;  // head: the section last in the file
   bool DictionaryModified = false;
 
   std::array<uint8_t, 256> LetterToCode{};
@@ -137,7 +136,7 @@ struct Engine {
   bool FileDamaged = false;
   int64_t FileSize = 0;  // kept current by the node store
 
-  int ExitToken = 0;     // the engine's place in the exit chain
+  int ExitToken = 0;  // the engine's place in the exit chain
 };
 
 // Records an I/O failure; only the first one is kept.

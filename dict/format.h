@@ -59,11 +59,11 @@ constexpr uint8_t EndOfWord = 0x40;
 
 struct SectionHeader {
   std::array<uint8_t, kHeaderTextSize> HeaderText{};
-  int32_t UsedCount = 0;   // highest node index in use
-  int32_t Capacity = 0;    // node slots after the header
-  int32_t WordCount = 0;   // words stored; kept for user sections only
-  uint8_t MainFlag = 0;    // 0: user section, else main section
-  int32_t HeaderPos = 0;   // file offset of this header
+  int32_t UsedCount = 0;  // highest node index in use
+  int32_t Capacity = 0;   // node slots after the header
+  int32_t WordCount = 0;  // words stored; kept for user sections only
+  uint8_t MainFlag = 0;   // 0: user section, else main section
+  int32_t HeaderPos = 0;  // file offset of this header
 };
 
 using HeaderBytes = std::array<uint8_t, kHeaderSize>;
@@ -98,8 +98,7 @@ struct TrieNode {
 // Inline: every node read and write of the engine goes through them.
 inline std::array<uint8_t, kNodeSize> PackNode(const TrieNode& node) {
   return {node.Child[0], node.Child[1],
-          static_cast<uint8_t>(static_cast<uint8_t>(node.Flags << 1) |
-                               (node.Child[2] & 1))};
+          static_cast<uint8_t>(static_cast<uint8_t>(node.Flags << 1) | (node.Child[2] & 1))};
 }
 
 inline TrieNode UnpackNode(const std::array<uint8_t, kNodeSize>& bytes) {

@@ -16,17 +16,15 @@ namespace {
 // section: the section was made in this run and every word since came in
 // ascending byte order.
 bool StaysAscending(const Section& section, const std::string& word) {
-  return section.AscendingSinceCreated &&
-         (section.LastWord.empty() || word > section.LastWord);
+  return section.AscendingSinceCreated && (section.LastWord.empty() || word > section.LastWord);
 }
 
 // Looks for the remainder's first letter in the run that starts at n. When
 // found, the letter leaves the remainder, m is the node and `node` its
 // contents; a word that ends there gets EndOfWord. The remainder holds
 // only the 32 symbols, so comparing characters is comparing codes.
-bool FindLetter(Engine& engine, const Section& section, NodeIndex n,
-                std::string_view& remainder, NodeIndex& m, TrieNode& node,
-                NodesAhead& ahead) {
+bool FindLetter(Engine& engine, const Section& section, NodeIndex n, std::string_view& remainder,
+                NodeIndex& m, TrieNode& node, NodesAhead& ahead) {
   for (NodeIndex i = n;; ++i) {
     ReadNodeAhead(engine, section, ahead, i, node);
     if (CodeToLetter[node.Flags] == remainder.front()) {
@@ -47,8 +45,8 @@ bool FindLetter(Engine& engine, const Section& section, NodeIndex n,
 // run that starts there (or at the end of the used area), each further
 // letter as a run of its own at the end. Returns p. Node p never gets
 // LastSibling here: in front of a run the run's old first node follows it.
-NodeIndex AppendChain(Engine& engine, Section& section, NodeIndex p,
-                      std::string_view& remainder, bool SubtreeRenumber) {
+NodeIndex AppendChain(Engine& engine, Section& section, NodeIndex p, std::string_view& remainder,
+                      bool SubtreeRenumber) {
   MakeRoom(engine, section, p, SubtreeRenumber);
   int32_t& used = section.Header.UsedCount;
 
@@ -96,8 +94,8 @@ void InsertIntoSection(Engine& engine, Section& section, const std::string& word
     }
     // Node m leads nowhere yet: the rest goes behind the used area, where
     // nothing moves, and becomes reachable only with the write of node m.
-    NodeIndex t = AppendChain(engine, section, section.Header.UsedCount + 1,
-                              remainder, SubtreeRenumber);
+    NodeIndex t =
+        AppendChain(engine, section, section.Header.UsedCount + 1, remainder, SubtreeRenumber);
     ReadNode(engine, section, m, node);
     SetChild(node, t);
     WriteNode(engine, section, m, node);
@@ -152,8 +150,7 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
   bool ascending = StaysAscending(*section, copy);
   section->AscendingSinceCreated = ascending;
   section->LastWord = copy;
-  InsertIntoSection(engine, *section, copy,
-                    SubtreeRenumber && ascending && !engine.IoFailed);
+  InsertIntoSection(engine, *section, copy, SubtreeRenumber && ascending && !engine.IoFailed);
   // WordCount is a tally nothing reads; a damaged one wraps round rather
   // than overflow.
   section->Header.WordCount =

@@ -8,12 +8,12 @@
 #include <set>
 
 #include "dict/lookup.h"
-#include "testing/sha256_text.h"
-#include "testing/dictionary_fixture.h"
-#include "testing/trie_text.h"
 #include "dict/user_words.h"
 #include "dict/word_batch.h"
+#include "testing/dictionary_fixture.h"
 #include "testing/faulty_file.h"
+#include "testing/sha256_text.h"
+#include "testing/trie_text.h"
 
 namespace lexidor {
 namespace {
@@ -23,9 +23,8 @@ constexpr uint8_t E = EndOfWord;
 
 // A main section holding CAT and DOGS, as a reset leaves a dictionary.
 std::vector<TrieNode> MainNodes() {
-  return {MakeNode('C', 0, 3),     MakeNode('D', L, 5), MakeNode('A', L, 4),
-          MakeNode('T', E | L, 0), MakeNode('O', L, 6), MakeNode('G', L, 7),
-          MakeNode('S', E | L, 0)};
+  return {MakeNode('C', 0, 3), MakeNode('D', L, 5), MakeNode('A', L, 4),    MakeNode('T', E | L, 0),
+          MakeNode('O', L, 6), MakeNode('G', L, 7), MakeNode('S', E | L, 0)};
 }
 
 std::vector<uint8_t> MainImage() {
@@ -38,8 +37,7 @@ std::vector<uint8_t> MainImage() {
 struct Counted {
   OpenTestDictionary dict;
   FaultyFileSystem counting{dict.files};
-  explicit Counted(const std::vector<uint8_t>& image, bool cache = false)
-      : dict(image, cache) {
+  explicit Counted(const std::vector<uint8_t>& image, bool cache = false) : dict(image, cache) {
     dict.engine.Files = &counting;
     EXPECT_TRUE(OpenDictionary(dict.engine, "D"));
     counting.ResetCounts();
@@ -95,12 +93,10 @@ TEST(InsertUserWord, WorkedExampleNodeForNode) {
       {"BATS", {"B 3", "A LE 0", "A L 4", "T LE 5", "S LE 0"}, 3},
       {"BOT", {"B 3", "A LE 0", "O 7", "A L 5", "T LE 6", "S LE 0", "T LE 0"}, 4},
       {"DOG",
-       {"D 9", "B 4", "A LE 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0", "O L 10",
-        "G LE 0"},
+       {"D 9", "B 4", "A LE 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0", "O L 10", "G LE 0"},
        5},
       {"BA",
-       {"D 9", "B 4", "A LE 0", "O 8", "A LE 6", "T LE 7", "S LE 0", "T LE 0", "O L 10",
-        "G LE 0"},
+       {"D 9", "B 4", "A LE 0", "O 8", "A LE 6", "T LE 7", "S LE 0", "T LE 0", "O L 10", "G LE 0"},
        6},
   };
   for (bool subtree : {true, false}) {
@@ -123,13 +119,15 @@ TEST(InsertUserWord, BothRenumberingsAgreeForAscendingWords) {
     std::string_view alphabet;
     bool cheap;  // whether the cheap walk is honoured throughout
   } cases[] = {
-      {1, kAlphabet, true}, {2, kAlphabet, true},
+      {1, kAlphabet, true},
+      {2, kAlphabet, true},
       // The first word begins with A and extends the placeholder, so that a
       // letter later goes in front of run 2, the placeholder's child run.
       {3, "ABC", true},
       // A character outside the 32 symbols is stored as A, so words in
       // ascending bytes no longer arrive in ascending order as stored.
-      {11, "ABCDE1@", false}, {13, "ABCDE10", false},
+      {11, "ABCDE1@", false},
+      {13, "ABCDE10", false},
   };
   for (const Case& c : cases) {
     unsigned seed = c.seed;
@@ -207,8 +205,7 @@ TEST(InsertUserWord, ManyWordsInEveryOrderKeepTheirBytes) {
       }
       EndWordBatch(dict.engine, batch);
     } else {
-      for (size_t i = half; i < words.size(); ++i)
-        InsertUserWord(dict.engine, words[i], c.subtree);
+      for (size_t i = half; i < words.size(); ++i) InsertUserWord(dict.engine, words[i], c.subtree);
     }
     EXPECT_GT(dict.engine.SectionList.size(), 10u) << c.name;
     FlushAndClose(dict.engine);
@@ -304,11 +301,8 @@ TEST(InsertUserWord, OrderOfNodeWrites) {
     const char* word;
     std::string writes;
   } steps[] = {
-      {"BAT", creation + " 1 1 3 4 4"},
-      {"BATS", "5 5 4 5"},
-      {"BOT", "3 3 7 7"},
-      {"DOG", "1 1 9 10 10"},
-      {"BA", "5"},
+      {"BAT", creation + " 1 1 3 4 4"}, {"BATS", "5 5 4 5"}, {"BOT", "3 3 7 7"},
+      {"DOG", "1 1 9 10 10"},           {"BA", "5"},
   };
   Counted c(MainImage());
   c.counting.RecordWriteOffsets();
@@ -375,7 +369,8 @@ TEST(InsertUserWord, RoomTestAndChoiceOfSection) {
     }
     ASSERT_TRUE(InsertUserWord(dict.engine, "XYZ", true)) << c.what;
     std::vector<const Section*> in_file_order;
-    for (const Section& s : dict.engine.SectionList) in_file_order.insert(in_file_order.begin(), &s);
+    for (const Section& s : dict.engine.SectionList)
+      in_file_order.insert(in_file_order.begin(), &s);
     size_t expected = c.receiver < 0 ? c.sections.size() : static_cast<size_t>(c.receiver);
     ASSERT_EQ(in_file_order.size(), c.sections.size() + (c.receiver < 0 ? 1 : 0)) << c.what;
     for (size_t i = 0; i < in_file_order.size(); ++i) {
@@ -416,8 +411,8 @@ TEST(InsertUserWord, WriteErrorIsReportedAndSticky) {
 
     // Later writes succeed, and a later failure does not replace the first.
     EXPECT_TRUE(InsertUserWord(c.engine(), "BOT", true));
-    c.counting.SetPlan({.first = c.counting.counts().targeted + 1, .from_then_on = true,
-                        .error = EIO});
+    c.counting.SetPlan(
+        {.first = c.counting.counts().targeted + 1, .from_then_on = true, .error = EIO});
     FlushAndClose(c.engine());
     EXPECT_EQ(c.counting.counts().failed, 2 + 1) << k;  // two headers after the first
     EXPECT_TRUE(c.engine().IoFailed);

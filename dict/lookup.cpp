@@ -18,9 +18,8 @@ namespace {
 // ends at the end of the file, where ReadNode yields a LastSibling node.
 // The nodes read ahead go down with the scan: a child run often lies close
 // behind its parent.
-bool MatchRun(Engine& engine, const Section& section, const std::string& word,
-              NodeIndex run, size_t d, NodesAhead& ahead,
-              std::vector<NodeIndex>* path = nullptr) {
+bool MatchRun(Engine& engine, const Section& section, const std::string& word, NodeIndex run,
+              size_t d, NodesAhead& ahead, std::vector<NodeIndex>* path = nullptr) {
   if (path) {
     path->resize(d);
     path->push_back(run);
@@ -48,8 +47,7 @@ using FilterState = LookupFilter::FilterState;
 bool MatchSection(Engine& engine, const Section& section, const std::string& word) {
   NodesAhead ahead;
   LookupFilter& filter = section.Filter;
-  if (filter.State != FilterState::Usable)
-    return MatchRun(engine, section, word, 1, 0, ahead);
+  if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0, ahead);
   size_t resume = 0;
   if (!filter.PathRuns.empty()) {
     const std::string& before = filter.PathWord;
@@ -60,8 +58,7 @@ bool MatchSection(Engine& engine, const Section& section, const std::string& wor
     filter.PathRuns.push_back(1);
   }
   filter.PathWord = word;
-  return MatchRun(engine, section, word, filter.PathRuns[resume], resume, ahead,
-                  &filter.PathRuns);
+  return MatchRun(engine, section, word, filter.PathRuns[resume], resume, ahead, &filter.PathRuns);
 }
 
 // Reads the root run and every run below it, as far as the section's node
@@ -89,8 +86,8 @@ void MakeLookupFilter(Engine& engine, const Section& section) {
         if (!inside(j)) return;
         TrieNode below;
         ReadNode(engine, section, j, below);
-        auto pair = static_cast<uint16_t>((node.Flags & kLetterMask) * 32u +
-                                          (below.Flags & kLetterMask));
+        auto pair =
+            static_cast<uint16_t>((node.Flags & kLetterMask) * 32u + (below.Flags & kLetterMask));
         if (!filter.Pairs.test(pair)) filter.PairList.push_back(pair);
         filter.Pairs.set(pair);
         if (below.Flags & LastSibling) break;
@@ -109,18 +106,14 @@ void MakeLookupFilter(Engine& engine, const Section& section) {
 bool MayHold(Engine& engine, const Section& section, unsigned pair) {
   LookupFilter& filter = section.Filter;
   switch (filter.State) {
-    case FilterState::Written:
-      filter.State = FilterState::Unknown;
-      return true;
+    case FilterState::Written: filter.State = FilterState::Unknown; return true;
     case FilterState::Unknown:
       MakeLookupFilter(engine, section);
       if (filter.State != FilterState::Usable) return true;
       engine.Index.AnyPromoted = true;
       break;
-    case FilterState::Usable:
-      break;
-    case FilterState::Unusable:
-      return true;
+    case FilterState::Usable: break;
+    case FilterState::Unusable: return true;
   }
   return filter.Pairs.test(pair);
 }
@@ -154,8 +147,8 @@ void TakeFromPairs(LookupIndex& index, const Section* section) {
     auto at = std::lower_bound(list.begin(), list.end(), entry);
     if (at != list.end() && *at == entry) list.erase(at);
   }
-  index.Unfiltered.insert(
-      std::upper_bound(index.Unfiltered.begin(), index.Unfiltered.end(), entry), entry);
+  index.Unfiltered.insert(std::upper_bound(index.Unfiltered.begin(), index.Unfiltered.end(), entry),
+                          entry);
 }
 
 // Brings the index up to the SectionList (see LookupIndex).
@@ -163,12 +156,10 @@ LookupIndex& CurrentIndex(Engine& engine) {
   LookupIndex& index = engine.Index;
   const std::list<Section>& sections = engine.SectionList;
   const Section* head = sections.empty() ? nullptr : &sections.front();
-  bool one_new_head = !index.Stale && index.Sections > 0 &&
-                      sections.size() == index.Sections + 1 &&
+  bool one_new_head = !index.Stale && index.Sections > 0 && sections.size() == index.Sections + 1 &&
                       &*std::next(sections.begin()) == index.Head &&
                       head->Filter.State != FilterState::Usable;
-  if (index.Stale || (!one_new_head && (sections.size() != index.Sections ||
-                                        head != index.Head))) {
+  if (index.Stale || (!one_new_head && (sections.size() != index.Sections || head != index.Head))) {
     index.Unfiltered.clear();
     for (std::vector<LookupIndex::Entry>& list : index.ByPair) list.clear();
     index.AnyPromoted = false;
@@ -230,9 +221,7 @@ bool FoundInSections(Engine& engine, const std::string& word) {
 
 }  // namespace
 
-bool LookupWord(Engine& engine, std::string_view word) {
-  return LookupWord(engine, word, {});
-}
+bool LookupWord(Engine& engine, std::string_view word) { return LookupWord(engine, word, {}); }
 
 bool LookupWord(Engine& engine, std::string_view word,
                 const std::function<bool(const std::string&)>& held_elsewhere) {

@@ -27,10 +27,9 @@ std::vector<uint8_t> LookupImage() {
                      MakeNode('T', E | L, 0)});                 // CAT
   AppendTestSection(image, false,
                     {MakeNode('D', 0, 0), MakeNode('D', 0, 5), MakeNode('E', 0, 6),
-                     MakeNode('E', L, 7),
-                     MakeNode('O', E | L, 0),    // DO
-                     MakeNode('X', E | L, 0),    // EX
-                     MakeNode('Y', E | L, 0)});  // EY, hidden
+                     MakeNode('E', L, 7), MakeNode('O', E | L, 0),  // DO
+                     MakeNode('X', E | L, 0),                       // EX
+                     MakeNode('Y', E | L, 0)});                     // EY, hidden
   std::vector<TrieNode> zs;
   for (int i = 1; i < 30; ++i) zs.push_back(MakeNode('Z', L, i + 1));
   zs.push_back(MakeNode('Z', E | L, 0));
@@ -44,18 +43,34 @@ TEST(Lookup, Cases) {
     std::string word;
     bool present;
   } cases[] = {
-      {"", true},  {"Q", true},  {"1", true},  {" ", true},
-      {"CAT", true}, {"cat", true}, {"CaT", true}, {"BA", true},
-      {"CA", false},           // only the beginning of CAT
-      {"CATS", false},         // goes on past a childless node
+      {"", true},
+      {"Q", true},
+      {"1", true},
+      {" ", true},
+      {"CAT", true},
+      {"cat", true},
+      {"CaT", true},
+      {"BA", true},
+      {"CA", false},    // only the beginning of CAT
+      {"CATS", false},  // goes on past a childless node
       {"C", true},
-      {"BAT", false}, {"AB", false}, {"ZZ", false},
-      {"CAT'S", true}, {"cat's", true}, {"'S", true}, {"Q'S", true},
-      {"CAT'S'S", true}, {"CA'S", false}, {"CAT'", false}, {"CATS'S", false},
-      {"B1", true},            // a character outside the symbols acts as A
-      {"DO", true},            // a first D that leads nowhere does not hide it
-      {"EX", true}, {"EY", false},  // the first E's child run decides
-      {z30, true}, {z30 + "QUITE ANOTHER TAIL", true},
+      {"BAT", false},
+      {"AB", false},
+      {"ZZ", false},
+      {"CAT'S", true},
+      {"cat's", true},
+      {"'S", true},
+      {"Q'S", true},
+      {"CAT'S'S", true},
+      {"CA'S", false},
+      {"CAT'", false},
+      {"CATS'S", false},
+      {"B1", true},  // a character outside the symbols acts as A
+      {"DO", true},  // a first D that leads nowhere does not hide it
+      {"EX", true},
+      {"EY", false},  // the first E's child run decides
+      {z30, true},
+      {z30 + "QUITE ANOTHER TAIL", true},
       {z30.substr(1), false},
   };
   OpenTestDictionary t(LookupImage());
@@ -67,8 +82,8 @@ TEST(Lookup, SectionOrderDoesNotChangeTheAnswer) {
   // The same sections in the other order: the user section comes first.
   std::vector<uint8_t> image;
   AppendTestSection(image, false, {MakeNode('D', E | L, 2), MakeNode('O', E | L, 0)});
-  AppendTestSection(image, true, {MakeNode('C', L, 2), MakeNode('A', L, 3),
-                                  MakeNode('T', E | L, 0)});
+  AppendTestSection(image, true,
+                    {MakeNode('C', L, 2), MakeNode('A', L, 3), MakeNode('T', E | L, 0)});
   OpenTestDictionary t(image);
   for (const char* w : {"DO", "CAT", "CAT'S", "DO'S"}) EXPECT_TRUE(LookupWord(t.engine, w)) << w;
   for (const char* w : {"CA", "DOT", "DOTS'S"}) EXPECT_FALSE(LookupWord(t.engine, w)) << w;
@@ -100,8 +115,8 @@ TEST(Lookup, ShortWordsReadNoNode) {
 TEST(Lookup, DamagedFilesEndAtTheEndOfTheFile) {
   // A root run without LastSibling, and a child index far outside the file.
   std::vector<uint8_t> image;
-  AppendTestSection(image, true, {MakeNode('A', 0, 0), MakeNode('B', 0, kMaxChildIndex),
-                                  MakeNode('C', 0, 2)});
+  AppendTestSection(image, true,
+                    {MakeNode('A', 0, 0), MakeNode('B', 0, kMaxChildIndex), MakeNode('C', 0, 2)});
   OpenTestDictionary t(image);
   EXPECT_FALSE(LookupWord(t.engine, "QQ"));
   EXPECT_FALSE(LookupWord(t.engine, "BB"));
@@ -113,8 +128,8 @@ TEST(Lookup, DamagedFilesEndAtTheEndOfTheFile) {
 // tests change the nodes under it.
 TEST(Lookup, SeesEveryNodeWrittenSinceTheLastLookup) {
   std::vector<uint8_t> image;
-  AppendTestSection(image, true, {MakeNode('C', L, 2), MakeNode('A', L, 3),
-                                  MakeNode('T', E | L, 0)});
+  AppendTestSection(image, true,
+                    {MakeNode('C', L, 2), MakeNode('A', L, 3), MakeNode('T', E | L, 0)});
   AppendSection(image, TestHeader(false, 3, 40),
                 {MakeNode('D', L, 2), MakeNode('O', L, 3), MakeNode('G', E | L, 0)});
   OpenTestDictionary t(image);
@@ -143,10 +158,10 @@ TEST(Lookup, SeesAWriteThatADamagedSectionSendsIntoTheNext) {
   // bytes 00 48 03 make them E (LastSibling, child 2) and A (child 3), so
   // CAT becomes EAT.
   std::vector<uint8_t> image;
-  AppendTestSection(image, false, {MakeNode('D', L, 2), MakeNode('O', L, 3),
-                                   MakeNode('G', E | L, 0)});
-  AppendTestSection(image, false, {MakeNode('C', L, 2), MakeNode('A', L, 3),
-                                   MakeNode('T', E | L, 0)});
+  AppendTestSection(image, false,
+                    {MakeNode('D', L, 2), MakeNode('O', L, 3), MakeNode('G', E | L, 0)});
+  AppendTestSection(image, false,
+                    {MakeNode('C', L, 2), MakeNode('A', L, 3), MakeNode('T', E | L, 0)});
   OpenTestDictionary t(image);
   const Section& first = t.engine.SectionList.back();
   for (int round = 0; round < 3; ++round) {
@@ -194,10 +209,8 @@ TEST(Lookup, AnswersAsASearchOfEverySection) {
         int s = pick(static_cast<int>(filtered.engine.SectionList.size()));
         NodeIndex index = 1 + pick(16);
         TrieNode node = random_node(12);
-        WriteNode(filtered.engine, *std::next(filtered.engine.SectionList.begin(), s),
-                  index, node);
-        WriteNode(plain.engine, *std::next(plain.engine.SectionList.begin(), s), index,
-                  node);
+        WriteNode(filtered.engine, *std::next(filtered.engine.SectionList.begin(), s), index, node);
+        WriteNode(plain.engine, *std::next(plain.engine.SectionList.begin(), s), index, node);
         continue;
       }
       std::string word;
@@ -233,13 +246,12 @@ TEST(Lookup, ManySectionsEnterTheIndexTogether) {
   std::mt19937 random(3);
   const char letters[] = "ABCDE";
   std::vector<uint8_t> image;
-  AppendTestSection(image, true, {MakeNode('C', L, 2), MakeNode('A', L, 3),
-                                  MakeNode('T', E | L, 0)});
+  AppendTestSection(image, true,
+                    {MakeNode('C', L, 2), MakeNode('A', L, 3), MakeNode('T', E | L, 0)});
   for (int s = 0; s < 300; ++s) {
     char first = letters[random() % 5], second = letters[random() % 5];
     AppendSection(image, TestHeader(false, 3, 4),
-                  {MakeNode(first, 0, 3), MakeNode('A', E | L, 0),
-                   MakeNode(second, E | L, 0)});
+                  {MakeNode(first, 0, 3), MakeNode('A', E | L, 0), MakeNode(second, E | L, 0)});
   }
   OpenTestDictionary filtered(image), plain(image);
   for (int round = 0; round < 3; ++round) {
@@ -272,8 +284,8 @@ TEST(Lookup, AnswersAsASearchOfEverySectionWhileWordsAreAdded) {
     return word;
   };
   std::vector<uint8_t> image;
-  AppendTestSection(image, true, {MakeNode('C', L, 2), MakeNode('A', L, 3),
-                                  MakeNode('T', E | L, 0)});
+  AppendTestSection(image, true,
+                    {MakeNode('C', L, 2), MakeNode('A', L, 3), MakeNode('T', E | L, 0)});
   OpenTestDictionary filtered(image), plain(image);
   for (int round = 0; round < 3; ++round) {
     std::vector<std::string> words;
@@ -282,7 +294,8 @@ TEST(Lookup, AnswersAsASearchOfEverySectionWhileWordsAreAdded) {
     if (ascending) std::sort(words.begin(), words.end());
     for (const std::string& word : words) {
       ASSERT_EQ(InsertUserWord(filtered.engine, word, ascending),
-                InsertUserWord(plain.engine, word, ascending)) << word;
+                InsertUserWord(plain.engine, word, ascending))
+          << word;
       for (int probe = 0; probe < 3; ++probe) {
         std::string other = probe == 0 ? word : random_word();
         SearchEverySection(plain.engine);

@@ -57,9 +57,8 @@ NodeIndex ChildRun(const MainSection& main, NodeIndex i) {
 // The node after `i` in its run, or 0 where the run ends: at its
 // LastSibling node, or at the end of the used nodes.
 NodeIndex NextInRun(const MainSection& main, NodeIndex i) {
-  return (main.Nodes[i].Flags & LastSibling) || i == main.Used || (main.Cut[i] & kCutNext)
-             ? 0
-             : i + 1;
+  return (main.Nodes[i].Flags & LastSibling) || i == main.Used || (main.Cut[i] & kCutNext) ? 0
+                                                                                           : i + 1;
 }
 
 // How many words the walk of the section reports, counted in one pass over
@@ -84,8 +83,8 @@ uint64_t CountMainWords(Engine& engine, MainSection& main) {
     }
     if (state[i] == kUnseen) {
       state[i] = kOpen;
-      for (auto [to, cut] : {std::pair{ChildRun(main, i), kCutChild},
-                             std::pair{NextInRun(main, i), kCutNext}}) {
+      for (auto [to, cut] :
+           {std::pair{ChildRun(main, i), kCutChild}, std::pair{NextInRun(main, i), kCutNext}}) {
         if (to == 0) continue;
         if (state[to] == kOpen) {
           main.Cut[i] |= cut;
@@ -125,8 +124,7 @@ struct RunFrame {
 
 // The walk notes as damage a run that the used nodes end before its
 // LastSibling node, and a child index beyond them.
-void WalkMainSection(Engine& engine, const MainSection& main,
-                     const UserWordCallback& callback) {
+void WalkMainSection(Engine& engine, const MainSection& main, const UserWordCallback& callback) {
   std::array<char, kMaxEngineWord> path{};
   std::vector<RunFrame> runs = {{1, 0}};
   while (!runs.empty()) {
@@ -144,8 +142,7 @@ void WalkMainSection(Engine& engine, const MainSection& main,
     if (node.Flags & EndOfWord) callback(std::string_view(path.data(), depth + 1));
     run.next = NextInRun(main, index);
     NodeIndex child = ChildRun(main, index);
-    if ((index == main.Used && !(node.Flags & LastSibling)) ||
-        (child == 0 && ChildOf(node) != 0))
+    if ((index == main.Used && !(node.Flags & LastSibling)) || (child == 0 && ChildOf(node) != 0))
       engine.FileDamaged = true;
     if (child != 0 && depth + 1 < kMaxEngineWord) runs.push_back({child, depth + 1});
   }

@@ -19,8 +19,8 @@ std::vector<std::string> MainWords(const std::vector<uint8_t>& image, bool* dama
   OpenTestDictionary t(image);
   std::vector<std::string> words;
   std::string refused;
-  bool all = EnumerateMainWords(t.engine, [&](std::string_view w) { words.emplace_back(w); },
-                                &refused);
+  bool all = EnumerateMainWords(
+      t.engine, [&](std::string_view w) { words.emplace_back(w); }, &refused);
   EXPECT_EQ(all, refused.empty());
   if (damaged) *damaged = t.engine.FileDamaged;
   if (why) *why = refused;
@@ -60,8 +60,9 @@ TEST(EnumerateMainWords, UserSectionsAreLeftOutAndEachMainSectionListsItsOwn) {
   std::vector<uint8_t> image;
   AppendTestSection(image, true, {MakeNode('B', L, 2), MakeNode('E', E | L, 0)});
   AppendTestSection(image, false, {MakeNode('U', L, 2), MakeNode('S', E | L, 0)});
-  AppendTestSection(image, true, {MakeNode('A', 0, 3), MakeNode('B', E | L, 4),
-                                  MakeNode('T', E | L, 0), MakeNode('E', E | L, 0)});
+  AppendTestSection(image, true,
+                    {MakeNode('A', 0, 3), MakeNode('B', E | L, 4), MakeNode('T', E | L, 0),
+                     MakeNode('E', E | L, 0)});
   EXPECT_EQ(MainWords(image), (std::vector<std::string>{"BE", "AT", "B", "BE"}));
 }
 
@@ -75,12 +76,16 @@ TEST(EnumerateMainWords, DamagedSectionsEndTheWalk) {
       // The child of T leads back to the root run: a cycle.
       {"cycle", {MakeNode('A', L, 2), MakeNode('T', E | L, 1)}, {"AT"}, ""},
       // The child of C is C's own run, which has not ended yet.
-      {"cycle into a run under way", {MakeNode('C', E, 1), MakeNode('D', E | L, 0)},
-       {"C", "D"}, ""},
+      {"cycle into a run under way",
+       {MakeNode('C', E, 1), MakeNode('D', E | L, 0)},
+       {"C", "D"},
+       ""},
       // The run never ends with LastSibling.
       {"no LastSibling", {MakeNode('A', 0, 2), MakeNode('T', E, 0)}, {"AT", "T"}, ""},
       // A child beyond the used nodes leads nowhere.
-      {"child beyond the used nodes", {MakeNode('A', E | L, 3), MakeNode('T', E | L, 0)}, {"A"},
+      {"child beyond the used nodes",
+       {MakeNode('A', E | L, 3), MakeNode('T', E | L, 0)},
+       {"A"},
        ""},
   };
   for (const Case& c : cases) {
@@ -129,12 +134,12 @@ TEST(EnumerateMainWords, ImpossibleCountsAreRefusedBeforeTheWalk) {
     int32_t word_count;
     size_t listed;  // 0: refused
   } cases[] = {
-      {8, 510, 510},      // as many words as its header says
-      {8, 0, 510},        // a WordCount that says nothing, a count a little beyond it
-      {12, 8190, 8190},   // 341 words a node
-      {12, 1000, 0},      // far beyond its WordCount
-      {29, INT32_MAX, 0}, // a billion words in 58 nodes
-      {60, INT32_MAX, 0}, // more than any count
+      {8, 510, 510},       // as many words as its header says
+      {8, 0, 510},         // a WordCount that says nothing, a count a little beyond it
+      {12, 8190, 8190},    // 341 words a node
+      {12, 1000, 0},       // far beyond its WordCount
+      {29, INT32_MAX, 0},  // a billion words in 58 nodes
+      {60, INT32_MAX, 0},  // more than any count
   };
   for (const Case& c : cases) {
     std::string why;
@@ -146,8 +151,9 @@ TEST(EnumerateMainWords, ImpossibleCountsAreRefusedBeforeTheWalk) {
   }
   std::string why;
   MainWords(Doubling(12, 1000), nullptr, &why);
-  EXPECT_EQ(why, "section 1 is not listed: its runs hold 8190 words in 24 nodes, where its "
-                 "WordCount says 1000");
+  EXPECT_EQ(why,
+            "section 1 is not listed: its runs hold 8190 words in 24 nodes, where its "
+            "WordCount says 1000");
 }
 
 // The compact section of the system word list with 3,368 bytes zeroed at
@@ -174,7 +180,8 @@ TEST(EnumerateMainWords, ZeroedBytesInACompactSectionEndInBoundedWork) {
     OpenTestDictionary t(image);
     uint64_t words = 0;
     std::string why;
-    if (!EnumerateMainWords(t.engine, [&](std::string_view) { ++words; }, &why)) {
+    if (!EnumerateMainWords(
+            t.engine, [&](std::string_view) { ++words; }, &why)) {
       ++refused;
       EXPECT_EQ(words, 0u) << at;
     }

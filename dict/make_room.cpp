@@ -28,8 +28,7 @@ bool Holds(const HeldNodes& held, NodeIndex i) { return i >= 1 && i <= held.Last
 // Packed bytes, as the file keeps them, so that a node read back after a
 // change has lost what the file cannot store, exactly as it would from the
 // file.
-TrieNode GetNode(Engine& engine, const Section& section, const HeldNodes& held,
-                 NodeIndex i) {
+TrieNode GetNode(Engine& engine, const Section& section, const HeldNodes& held, NodeIndex i) {
   TrieNode node;
   if (!Holds(held, i)) {
     ReadNode(engine, section, i, node);
@@ -39,8 +38,7 @@ TrieNode GetNode(Engine& engine, const Section& section, const HeldNodes& held,
   return UnpackNode({at[0], at[1], at[2]});
 }
 
-void PutNode(Engine& engine, const Section& section, HeldNodes& held, NodeIndex i,
-             TrieNode node) {
+void PutNode(Engine& engine, const Section& section, HeldNodes& held, NodeIndex i, TrieNode node) {
   if (!Holds(held, i)) {
     WriteNode(engine, section, i, node);
     return;
@@ -68,8 +66,7 @@ NodeIndex RunStartBefore(Engine& engine, const Section& section, const HeldNodes
 
 // Every used node but the last (the node moved to the new last slot never
 // has children) whose Child is greater than p gets Child + 1.
-void RenumberSection(Engine& engine, const Section& section, HeldNodes& held,
-                     NodeIndex p) {
+void RenumberSection(Engine& engine, const Section& section, HeldNodes& held, NodeIndex p) {
   for (NodeIndex i = 1; i <= section.Header.UsedCount; ++i) {
     TrieNode node = GetNode(engine, section, held, i);
     NodeIndex child = ChildOf(node);
@@ -81,8 +78,8 @@ void RenumberSection(Engine& engine, const Section& section, HeldNodes& held,
 }
 
 // The same, for the run that starts at r and the runs below it.
-void RenumberSubtree(Engine& engine, const Section& section, HeldNodes& held,
-                     NodeIndex r, NodeIndex p) {
+void RenumberSubtree(Engine& engine, const Section& section, HeldNodes& held, NodeIndex r,
+                     NodeIndex p) {
   if (r == 0 || r == FreeNodeMark) return;
   for (NodeIndex i = r;; ++i) {
     TrieNode node = GetNode(engine, section, held, i);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "testing/dictionary_fixture.h"
-#include "testing/trie_text.h"
 #include "testing/faulty_file.h"
+#include "testing/trie_text.h"
 
 namespace lexidor {
 namespace {
@@ -21,12 +21,11 @@ struct Fixture {
   }
   static std::vector<uint8_t> Image() {
     std::vector<uint8_t> image;
-    AppendSection(image, TestHeader(false, 7, 20),
-                  {MakeNode('B', 0, 3), MakeNode('A', LastSibling | EndOfWord, 0),
-                   MakeNode('O', 0, 7), MakeNode('A', LastSibling, 5),
-                   MakeNode('T', LastSibling | EndOfWord, 6),
-                   MakeNode('S', LastSibling | EndOfWord, 0),
-                   MakeNode('T', LastSibling | EndOfWord, 0)});
+    AppendSection(
+        image, TestHeader(false, 7, 20),
+        {MakeNode('B', 0, 3), MakeNode('A', LastSibling | EndOfWord, 0), MakeNode('O', 0, 7),
+         MakeNode('A', LastSibling, 5), MakeNode('T', LastSibling | EndOfWord, 6),
+         MakeNode('S', LastSibling | EndOfWord, 0), MakeNode('T', LastSibling | EndOfWord, 0)});
     return image;
   }
   Engine& engine() { return dict.engine; }

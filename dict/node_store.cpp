@@ -39,15 +39,12 @@ int SlotOf(int64_t block_pos) {
   return static_cast<int>((static_cast<uint32_t>(block_pos) >> 5) % kCacheSlots);
 }
 
-void EngineExitHook(void* context) {
-  FlushAndClose(*static_cast<Engine*>(context));
-}
+void EngineExitHook(void* context) { FlushAndClose(*static_cast<Engine*>(context)); }
 
 }  // namespace
 
 void InitEngine(Engine& engine) {
-  if (engine.ExitToken == 0)
-    engine.ExitToken = AddExitProcedure(EngineExitHook, &engine);
+  if (engine.ExitToken == 0) engine.ExitToken = AddExitProcedure(EngineExitHook, &engine);
   engine.FileIsOpen = false;
   engine.SectionList.clear();
   engine.Index.Stale = true;
@@ -57,8 +54,8 @@ void InitEngine(Engine& engine) {
   // All 1024 buffers come in one allocation, so the cache is there whole or
   // not at all.
   engine.Cache.BlockPos.fill(-1);
-  engine.Cache.Buffers.reset(
-      new (std::nothrow) std::array<std::array<uint8_t, kCacheBlockBytes>, kCacheSlots>);
+  engine.Cache.Buffers.reset(new (std::nothrow)
+                                 std::array<std::array<uint8_t, kCacheBlockBytes>, kCacheSlots>);
   engine.CacheEnabled = engine.Cache.Buffers != nullptr;
 }
 
@@ -72,8 +69,7 @@ int64_t NodeOffset(const Section& section, NodeIndex index) {
   return static_cast<int64_t>(section.NodeBase) + 3 * static_cast<int64_t>(index);
 }
 
-void ReadNode(Engine& engine, const Section& section, NodeIndex index,
-              TrieNode& node) {
+void ReadNode(Engine& engine, const Section& section, NodeIndex index, TrieNode& node) {
   int64_t offset = NodeOffset(section, index);
   if (index < 1 || index > LastNodeHeld(engine, section)) {
     engine.FileDamaged = true;
@@ -94,8 +90,7 @@ void ReadNode(Engine& engine, const Section& section, NodeIndex index,
       size_t got = 0;
       engine.Cache.BlockPos[slot] = -1;
       if (block_pos < 0 ||
-          !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(),
-                                         &got, &err)) {
+          !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(), &got, &err)) {
         if (!err.empty()) NoteIoError(engine, err);
         node = DeadEndNode();
         return;
@@ -132,8 +127,7 @@ void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
     size_t got = 0;
     std::string err;
     read = engine.DictionaryFile->ReadAt(offset + kNodeSize * begin,
-                                         bytes.data() + kNodeSize * begin, want, &got,
-                                         &err) &&
+                                         bytes.data() + kNodeSize * begin, want, &got, &err) &&
            got == want;
     if (!read) NoteIoError(engine, err.empty() ? "read: short read" : err);
   }
@@ -147,8 +141,8 @@ void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
   fill(end, count);
 }
 
-void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead,
-                       NodeIndex index, TrieNode& node) {
+void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead, NodeIndex index,
+                       TrieNode& node) {
   // Only nodes that the section and the file hold are read ahead, so that
   // a scan notes damage where it leaves them and not before.
   int64_t offset = NodeOffset(section, index);
@@ -163,8 +157,7 @@ void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead
   size_t want = kNodeSize * static_cast<size_t>(std::min<int64_t>(held, kAheadNodes));
   size_t got = 0;
   std::string err;
-  if (!engine.DictionaryFile->ReadAt(offset, ahead.Bytes.data(), want, &got, &err) ||
-      got != want) {
+  if (!engine.DictionaryFile->ReadAt(offset, ahead.Bytes.data(), want, &got, &err) || got != want) {
     NoteIoError(engine, err.empty() ? "read: short read" : err);
     node = DeadEndNode();
     return;
@@ -174,8 +167,7 @@ void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead
   node = UnpackNode({ahead.Bytes[0], ahead.Bytes[1], ahead.Bytes[2]});
 }
 
-void WriteNode(Engine& engine, const Section& section, NodeIndex index,
-               TrieNode node) {
+void WriteNode(Engine& engine, const Section& section, NodeIndex index, TrieNode node) {
   WriteNodeRange(engine, section, index, PackNode(node));
 }
 

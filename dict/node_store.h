@@ -1,5 +1,6 @@
 // The node store: single trie nodes of a section, read and written by index,
-// the engine's copy of the letter table (dict/alphabet.h), and the optional cache of whole node blocks.
+// the engine's copy of the letter table (dict/alphabet.h), and the optional cache of whole node
+// blocks.
 #pragma once
 
 #include <span>
@@ -21,12 +22,10 @@ void ReleaseNodeCache(Engine& engine);
 // LastSibling node without EndOfWord, so every walk along a run ends there,
 // and no read reaches another section's bytes; the engine notes that the
 // file is damaged.
-void ReadNode(Engine& engine, const Section& section, NodeIndex index,
-              TrieNode& node);
+void ReadNode(Engine& engine, const Section& section, NodeIndex index, TrieNode& node);
 
 // Writes node `index` of `section` to the file at once.
-void WriteNode(Engine& engine, const Section& section, NodeIndex index,
-               TrieNode node);
+void WriteNode(Engine& engine, const Section& section, NodeIndex index, TrieNode node);
 
 // The bytes of nodes first, first + 1, ... (bytes.size() / 3 of them) in
 // one read, each as ReadNode would read it: a node outside the section or
@@ -52,8 +51,8 @@ struct NodesAhead {
 };
 
 // ReadNodeAhead at a node that `ahead` does not hold.
-void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead,
-                       NodeIndex index, TrieNode& node);
+void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead, NodeIndex index,
+                       TrieNode& node);
 
 // Node `index` as ReadNode reads it, from `ahead` when it holds the node;
 // otherwise `ahead` is filled from `index` on with as many nodes as the

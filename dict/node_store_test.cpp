@@ -41,7 +41,7 @@ TEST(NodeStore, PacksChildAndFlags) {
       {0, 0x60, {0x00, 0x00, 0xc0}},             // placeholder node
       {FreeNodeMark, 0x60, {0xb8, 0xff, 0xc1}},  // free slot
       {kMaxChildIndex, 0x3f, {0xff, 0xff, 0x7f}},
-      {5, 0x80 | 0x02, {0x05, 0x00, 0x04}},      // Flags bit 7 is not stored
+      {5, 0x80 | 0x02, {0x05, 0x00, 0x04}},  // Flags bit 7 is not stored
   };
   for (const Case& c : cases) {
     TrieNode node;
@@ -66,7 +66,8 @@ TEST(NodeStore, LetterTables) {
   EXPECT_EQ(engine.LetterToCode['/'], 29);
   EXPECT_EQ(engine.LetterToCode['_'], 30);
   EXPECT_EQ(engine.LetterToCode['*'], 31);
-  for (int c : {int{' '}, int{'0'}, int{'9'}, 0, 0xff, int{'{'}}) EXPECT_EQ(engine.LetterToCode[c], 0) << c;
+  for (int c : {int{' '}, int{'0'}, int{'9'}, 0, 0xff, int{'{'}})
+    EXPECT_EQ(engine.LetterToCode[c], 0) << c;
   EXPECT_EQ(CodeToLetter[0x60], 'A');
   EXPECT_EQ(CodeToLetter[0x20 | 26], '\'');
 }

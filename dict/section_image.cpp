@@ -9,8 +9,8 @@ namespace lexidor {
 
 TrieNode MakeNode(char letter, uint8_t flags, NodeIndex child) {
   TrieNode node;
-  node.Flags = static_cast<uint8_t>(std::max(SymbolCode(letter), 0) |
-                                    (flags & (LastSibling | EndOfWord)));
+  node.Flags =
+      static_cast<uint8_t>(std::max(SymbolCode(letter), 0) | (flags & (LastSibling | EndOfWord)));
   SetChild(node, child);
   return node;
 }

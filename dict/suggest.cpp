@@ -102,8 +102,7 @@ void WalkSections(TrieWalk& w, uint8_t max_edits) {
 void AddSplits(Engine& engine, const std::string& word, std::map<std::string, Found>& found) {
   for (size_t at = 2; at + 2 <= word.size(); ++at) {
     std::string_view left(word.data(), at), right(word.data() + at, word.size() - at);
-    if (left.back() == '-' || left.back() == '\'' || right.front() == '-' ||
-        right.front() == '\'')
+    if (left.back() == '-' || left.back() == '\'' || right.front() == '-' || right.front() == '\'')
       continue;
     if (!LookupWord(engine, left) || !LookupWord(engine, right)) continue;
     std::string joined(left);

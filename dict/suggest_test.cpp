@@ -21,9 +21,9 @@ std::vector<uint8_t> Built(const std::vector<std::string>& words) {
 }
 
 const std::vector<std::string> kWords = {
-    "test",  "tests", "text", "best", "rest", "toast", "hello", "help", "world",
-    "the",   "tea",   "ten",  "cat",  "cut",  "cot",  "spelling", "spewing",
-    "don't", "well-known", "a",  "i"};
+    "test", "tests",    "text",    "best",  "rest",       "toast", "hello",
+    "help", "world",    "the",     "tea",   "ten",        "cat",   "cut",
+    "cot",  "spelling", "spewing", "don't", "well-known", "a",     "i"};
 
 std::vector<std::string> Suggest(Engine& engine, std::string_view word, size_t limit = 15) {
   return SuggestWords(engine, word, limit);
@@ -35,12 +35,12 @@ TEST(SuggestWords, FindsTheWordOneEditAwayForEachKindOfEdit) {
     const char* typed;
     const char* intended;
   } cases[] = {
-      {"tset", "TEST"},       // swapped
-      {"tesst", "TEST"},      // a letter too many
-      {"tst", "TEST"},        // a letter dropped
-      {"tedt", "TEST"},       // a letter replaced
-      {"helo", "HELLO"},      // not doubled
-      {"dont", "DON'T"},      // an apostrophe is a letter
+      {"tset", "TEST"},   // swapped
+      {"tesst", "TEST"},  // a letter too many
+      {"tst", "TEST"},    // a letter dropped
+      {"tedt", "TEST"},   // a letter replaced
+      {"helo", "HELLO"},  // not doubled
+      {"dont", "DON'T"},  // an apostrophe is a letter
       {"wellknown", "WELL-KNOWN"},
       {"HeLo", "HELLO"},
   };

@@ -52,9 +52,9 @@ int MissingLetterCost(std::string_view word, size_t at) {
 
 int ReplaceCost(char typed, char intended, size_t at) {
   if (typed == intended) return 0;
-  int cost = KeyboardNeighbours(typed, intended)        ? kLikelySlip
+  int cost = KeyboardNeighbours(typed, intended)   ? kLikelySlip
              : IsVowel(typed) && IsVowel(intended) ? kNearSlip
-                                                        : kOtherEdit;
+                                                   : kOtherEdit;
   return cost + (at == 0 ? kFirstLetter : 0);
 }
 

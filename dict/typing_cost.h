@@ -12,14 +12,14 @@
 
 namespace lexidor {
 
-constexpr int kLikelySlip = 10;   // neighbour key, doubled or undoubled, swap
-constexpr int kNearSlip = 14;     // a vowel for a vowel; an extra letter beside its
-                                  // key; an apostrophe or a hyphen left out
-constexpr int kOtherEdit = 16;    // any other letter inserted, dropped or replaced
-constexpr int kMissingSpace = 17; // two words run together
+constexpr int kLikelySlip = 10;    // neighbour key, doubled or undoubled, swap
+constexpr int kNearSlip = 14;      // a vowel for a vowel; an extra letter beside its
+                                   // key; an apostrophe or a hyphen left out
+constexpr int kOtherEdit = 16;     // any other letter inserted, dropped or replaced
+constexpr int kMissingSpace = 17;  // two words run together
 constexpr int kMissingHyphen = 18;
-constexpr int kFirstLetter = 2;   // added to an edit of the first letter, the one
-                                  // most seldom mistyped
+constexpr int kFirstLetter = 2;  // added to an edit of the first letter, the one
+                                 // most seldom mistyped
 
 // Whether the keys of two letters touch on a QWERTY keyboard (A to Z,
 // either case); false for anything else and for a letter with itself.

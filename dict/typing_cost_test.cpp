@@ -36,9 +36,9 @@ TEST(TypingCost, LikelySlipsCostLessThanOtherEdits) {
       {"TSET", "TEST", kLikelySlip},   // swapped
       {"HELO", "HELLO", kLikelySlip},  // a letter not doubled
       {"HELLLO", "HELLO", kLikelySlip},
-      {"TEAST", "TEST", kNearSlip},    // A beside S, the key hit with it
+      {"TEAST", "TEST", kNearSlip},  // A beside S, the key hit with it
       {"TEPST", "TEST", kOtherEdit},
-      {"TET", "TEST", kOtherEdit},     // dropped
+      {"TET", "TEST", kOtherEdit},  // dropped
       {"DONT", "DON'T", kNearSlip},
       {"WELLKNOWN", "WELL-KNOWN", kNearSlip},
       {"REST", "TEST", kLikelySlip + kFirstLetter},

@@ -41,8 +41,7 @@ Section* CreateUserSection(Engine& engine) {
   WriteNode(engine, created, 1, placeholder);
   TrieNode free_slot = placeholder;
   SetChild(free_slot, FreeNodeMark);
-  for (NodeIndex i = 2; i <= kUserSectionCapacity; ++i)
-    WriteNode(engine, created, i, free_slot);
+  for (NodeIndex i = 2; i <= kUserSectionCapacity; ++i) WriteNode(engine, created, i, free_slot);
 
   engine.SectionList.push_front(std::move(created));
   return &engine.SectionList.front();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/dictionary_fixture.h"
 #include "dict/user_words.h"
+#include "testing/dictionary_fixture.h"
 #include "testing/faulty_file.h"
 
 namespace lexidor {

@@ -25,8 +25,7 @@ class VisitedNodes {
     return true;
   }
   bool Seen(NodeIndex index) const {
-    return index < 0 ||
-           (static_cast<size_t>(index) < seen_.size() && seen_[index]);
+    return index < 0 || (static_cast<size_t>(index) < seen_.size() && seen_[index]);
   }
 
  private:
@@ -44,8 +43,7 @@ struct RunFrame {
 // the nodes of a run in stored order. The runs under way are kept on an
 // explicit stack rather than the call stack, since a damaged file can nest
 // runs as deep as it has nodes.
-void WalkSection(Engine& engine, const Section& section,
-                 const UserWordCallback& callback) {
+void WalkSection(Engine& engine, const Section& section, const UserWordCallback& callback) {
   VisitedNodes visited;
   // The letters that lead to the run on top of the stack; a run at depth d
   // owns letters d and beyond, so the runs below it keep their prefixes.

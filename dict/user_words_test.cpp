@@ -1,9 +1,9 @@
 #include "dict/user_words.h"
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "dict/lookup.h"
 #include "testing/dictionary_fixture.h"
@@ -40,8 +40,7 @@ std::vector<TrieNode> TwoLetters(char a, char b) {
 }
 
 // A main section of `used` nodes in use out of `capacity`, holding ZZ.
-void AppendMainSection(std::vector<uint8_t>& image, int32_t used = 2,
-                       int32_t capacity = 4) {
+void AppendMainSection(std::vector<uint8_t>& image, int32_t used = 2, int32_t capacity = 4) {
   AppendSection(image, TestHeader(true, used, capacity), TwoLetters('Z', 'Z'));
 }
 
@@ -82,14 +81,14 @@ TEST(EnumerateUserWords, DamagedTriesEndAndReadEachNodeOnce) {
     std::vector<TrieNode> nodes;
     std::vector<std::string> words;
   } cases[] = {
-      {"child points back to its own run",
-       {MakeNode('A', L, 2), MakeNode('B', E | L, 1)}, {"AB"}},
+      {"child points back to its own run", {MakeNode('A', L, 2), MakeNode('B', E | L, 1)}, {"AB"}},
       {"child points into its parent's run",
-       {MakeNode('A', 0, 3), MakeNode('B', L, 0), MakeNode('C', E | L, 1)}, {"AC"}},
+       {MakeNode('A', 0, 3), MakeNode('B', L, 0), MakeNode('C', E | L, 1)},
+       {"AC"}},
       {"runs without LastSibling end at the end of the file",
-       {MakeNode('A', E, 3), MakeNode('B', E, 0), MakeNode('C', E, 0)}, {"AC"}},
-      {"child beyond the end of the file",
-       {MakeNode('A', E | L, kMaxChildIndex)}, {}},
+       {MakeNode('A', E, 3), MakeNode('B', E, 0), MakeNode('C', E, 0)},
+       {"AC"}},
+      {"child beyond the end of the file", {MakeNode('A', E | L, kMaxChildIndex)}, {}},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> image;
@@ -125,10 +124,10 @@ TEST(EnumerateUserWords, FilesCutShortStillEnumerate) {
     size_t sections;
     std::vector<std::string> words;
   } cases[] = {
-      {user_at + 40, 1, {}},                     // inside the user header
-      {user_at + kHeaderSize, 2, {}},            // no node of the user section
-      {user_at + kHeaderSize + 6, 2, {"AB"}},    // B's child and D are gone
-      {user_at + kHeaderSize + 8, 2, {"AB"}},    // inside node 3
+      {user_at + 40, 1, {}},                   // inside the user header
+      {user_at + kHeaderSize, 2, {}},          // no node of the user section
+      {user_at + kHeaderSize + 6, 2, {"AB"}},  // B's child and D are gone
+      {user_at + kHeaderSize + 8, 2, {"AB"}},  // inside node 3
       {user_at + kHeaderSize + 9, 2, {"AB", "AD"}},
       {user_at + kHeaderSize + 12, 2, {"AB", "ABC", "AD"}},
   };
@@ -244,8 +243,7 @@ TEST(RemoveUserWords, CutPointStaysInsideTheLastMainSection) {
 class RefusingReopen : public FileSystem {
  public:
   explicit RefusingReopen(FileSystem& inner) : inner_(inner) {}
-  std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
-                             std::string* err) override {
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::string* err) override {
     if (opens_++ > 0) {
       *err = path + ": refused";
       return nullptr;

@@ -19,9 +19,7 @@ size_t CommonLength(std::string_view a, std::string_view b) {
   return n;
 }
 
-int32_t FreeSlots(const HeldSection& section) {
-  return kUserSectionCapacity - section.UsedCount;
-}
+int32_t FreeSlots(const HeldSection& section) { return kUserSectionCapacity - section.UsedCount; }
 
 int RoomBucket(const HeldSection& section) {
   return std::clamp(FreeSlots(section), 0, WordBatch::kRoomLimit);
@@ -43,8 +41,7 @@ int64_t SectionWithRoom(const WordBatch& batch, size_t length) {
     return static_cast<int64_t>(batch.Sections.size()) - 1;
   int64_t best = -1;
   for (size_t room = length + 1; room <= WordBatch::kRoomLimit; ++room)
-    if (!batch.ByRoom[room].empty())
-      best = std::max<int64_t>(best, *batch.ByRoom[room].rbegin());
+    if (!batch.ByRoom[room].empty()) best = std::max<int64_t>(best, *batch.ByRoom[room].rbegin());
   return best;
 }
 
@@ -112,16 +109,15 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
 
 // LookupWord of a word as StoredWord makes it, with the batch's words.
 bool LookupStored(Engine& engine, const WordBatch& batch, const std::string& stored) {
-  return LookupWord(engine, stored,
-                    [&](const std::string& w) { return Holds(batch, w); });
+  return LookupWord(engine, stored, [&](const std::string& w) { return Holds(batch, w); });
 }
 
 }  // namespace
 
 void StartWordBatch(Engine& engine, WordBatch& batch) {
   batch = WordBatch{};
-  batch.Held = engine.FileIsOpen && !engine.ReadOnly && !engine.FileDamaged &&
-               !engine.IoFailed && !engine.SectionList.empty() &&
+  batch.Held = engine.FileIsOpen && !engine.ReadOnly && !engine.FileDamaged && !engine.IoFailed &&
+               !engine.SectionList.empty() &&
                std::none_of(engine.SectionList.begin(), engine.SectionList.end(),
                             [](const Section& s) { return s.Header.MainFlag == 0; });
   batch.ByRoom.assign(WordBatch::kRoomLimit + 1, {});
@@ -192,10 +188,10 @@ std::vector<uint8_t> LayOutUserSection(const Engine& engine,
   // which is the order of the letters that lead to them; a node's children
   // come in ascending order, as the sorted words give them.
   struct Node {
-    int32_t Parent;    // -1: in the root run
+    int32_t Parent;  // -1: in the root run
     char Letter;
     bool End;
-    int32_t Rank;      // among its siblings, ascending
+    int32_t Rank;  // among its siblings, ascending
     int32_t Children = 0;
     NodeIndex Run = 0;  // the first index of its child run
   };

@@ -27,8 +27,8 @@ namespace lexidor {
 
 struct HeldSection {
   int32_t HeaderPos = 0;
-  int32_t UsedCount = 1;              // the placeholder node
-  std::vector<uint32_t> Words;        // indices into WordBatch::Words, ascending
+  int32_t UsedCount = 1;        // the placeholder node
+  std::vector<uint32_t> Words;  // indices into WordBatch::Words, ascending
 };
 
 struct WordBatch {

@@ -7,9 +7,9 @@
 #include <set>
 
 #include "dict/insert.h"
+#include "dict/user_words.h"
 #include "testing/dictionary_fixture.h"
 #include "testing/trie_text.h"
-#include "dict/user_words.h"
 
 namespace lexidor {
 namespace {
@@ -21,14 +21,14 @@ constexpr uint8_t E = EndOfWord;
 // reset cuts off.
 std::vector<uint8_t> SavedImage() {
   std::vector<uint8_t> image;
-  AppendTestSection(image, true,
-                    {MakeNode('C', 0, 4), MakeNode('D', 0, 6), MakeNode('A', L, 8),
-                     MakeNode('A', L, 5), MakeNode('T', E | L, 0), MakeNode('O', L, 7),
-                     MakeNode('G', L, 11), MakeNode('B', L, 9), MakeNode('L', L, 10),
-                     MakeNode('E', E | L, 0), MakeNode('S', E | L, 0)});
-  AppendSection(image, TestHeader(false, 4, 500),
-                {MakeNode('O', 0, 3), MakeNode('A', E | L, 0), MakeNode('L', L, 4),
-                 MakeNode('D', E | L, 0)});
+  AppendTestSection(
+      image, true,
+      {MakeNode('C', 0, 4), MakeNode('D', 0, 6), MakeNode('A', L, 8), MakeNode('A', L, 5),
+       MakeNode('T', E | L, 0), MakeNode('O', L, 7), MakeNode('G', L, 11), MakeNode('B', L, 9),
+       MakeNode('L', L, 10), MakeNode('E', E | L, 0), MakeNode('S', E | L, 0)});
+  AppendSection(
+      image, TestHeader(false, 4, 500),
+      {MakeNode('O', 0, 3), MakeNode('A', E | L, 0), MakeNode('L', L, 4), MakeNode('D', E | L, 0)});
   return image;
 }
 
@@ -61,15 +61,14 @@ void ExpectSameSave(const std::vector<uint8_t>& image, const std::vector<std::st
   SaveResult batched = Save(image, words, true);
   EXPECT_EQ(batched.added, reference.added) << what;
   ASSERT_EQ(batched.bytes.size(), reference.bytes.size()) << what;
-  auto differ = std::mismatch(batched.bytes.begin(), batched.bytes.end(),
-                              reference.bytes.begin());
+  auto differ = std::mismatch(batched.bytes.begin(), batched.bytes.end(), reference.bytes.begin());
   EXPECT_TRUE(differ.first == batched.bytes.end())
       << what << ": first difference at byte " << differ.first - batched.bytes.begin();
 }
 
 // Words of 2 to `longest` characters from `alphabet`, some repeated.
-std::vector<std::string> RandomWords(std::mt19937& random, size_t count,
-                                     std::string_view alphabet, size_t longest) {
+std::vector<std::string> RandomWords(std::mt19937& random, size_t count, std::string_view alphabet,
+                                     size_t longest) {
   std::vector<std::string> words;
   while (words.size() < count) {
     if (!words.empty() && random() % 20 == 0) {
@@ -173,9 +172,9 @@ TEST(WordBatch, AnOlderSectionTakesTheWordsThatFitIt) {
 // all) gets every word from the engine itself.
 TEST(WordBatch, UserSectionsLeftByTheResetGoToTheEngine) {
   std::vector<uint8_t> image;
-  AppendSection(image, TestHeader(false, 4, 500),
-                {MakeNode('O', 0, 3), MakeNode('A', E | L, 0), MakeNode('L', L, 4),
-                 MakeNode('D', E | L, 0)});
+  AppendSection(
+      image, TestHeader(false, 4, 500),
+      {MakeNode('O', 0, 3), MakeNode('A', E | L, 0), MakeNode('L', L, 4), MakeNode('D', E | L, 0)});
   std::mt19937 random(7);
   ExpectSameSave(image, Ascending(RandomWords(random, 2000, "ABOLD", 9)), "no main section");
 }
@@ -198,11 +197,11 @@ TEST(WordBatch, ALookupPastTheEndOfTheFileEndsAsInsertionOneByOne) {
 }
 
 TEST(WordBatch, WordsThatCountAsPresentAreNotAdded) {
-  std::vector<std::string> words = {"A", "AB", "AB'S", "ABLE", "ABLE'S", "CAT", "CATS",
-                                    "DOGS'S", "OLD", "ZZ", "ZZ'S'S"};
+  std::vector<std::string> words = {"A",    "AB",     "AB'S", "ABLE", "ABLE'S", "CAT",
+                                    "CATS", "DOGS'S", "OLD",  "ZZ",   "ZZ'S'S"};
   SaveResult batched = Save(SavedImage(), words, true);
-  EXPECT_EQ(batched.added, (std::vector<bool>{false, true, false, false, false, false, true,
-                                              false, true, true, false}));
+  EXPECT_EQ(batched.added, (std::vector<bool>{false, true, false, false, false, false, true, false,
+                                              true, true, false}));
   ExpectSameSave(SavedImage(), words, "present words");
 }
 

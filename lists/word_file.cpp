@@ -17,8 +17,7 @@ bool EndsText(int c) { return c == EOF || c == kEndOfText; }
 
 WordFileReader::~WordFileReader() { CloseWordFile(*this); }
 
-bool OpenWordFile(WordFileReader& reader, const std::string& file_name,
-                  std::string* err) {
+bool OpenWordFile(WordFileReader& reader, const std::string& file_name, std::string* err) {
   CloseWordFile(reader);
   FILE* stream = std::fopen(file_name.c_str(), "rb");
   if (!stream) {
@@ -130,8 +129,8 @@ std::string WhyNotWritable(const std::string& file_name, const Engine& dictionar
   std::unique_ptr<File> file = files.Open(file_name, OpenMode::ReadOnly, &err);
   HeaderBytes header;
   size_t got = 0;
-  if (file && file->ReadAt(0, header.data(), header.size(), &got, &err) &&
-      got == header.size() && IsFirstSectionHeader(header))
+  if (file && file->ReadAt(0, header.data(), header.size(), &got, &err) && got == header.size() &&
+      IsFirstSectionHeader(header))
     return file_name + " holds a dictionary";
   return "";
 }

@@ -31,7 +31,7 @@ struct WordFileReader {
   WordFileReader& operator=(const WordFileReader&) = delete;
 
   FILE* Stream = nullptr;
-  bool Ended = false;  // the end of the text has been reached
+  bool Ended = false;                  // the end of the text has been reached
   size_t LineLength = kMaxWordLength;  // the characters a line gives
   // Asked every kPollBytes bytes within a line, so that an endless line can
   // be stopped; false ends the text there. May be empty.
@@ -47,8 +47,7 @@ constexpr size_t kPollBytes = 4096;
 // Opens an existing word file for reading; false, with the reason, when it
 // cannot be opened or is neither a regular file nor a pipe (a directory, a
 // device).
-bool OpenWordFile(WordFileReader& reader, const std::string& file_name,
-                  std::string* err);
+bool OpenWordFile(WordFileReader& reader, const std::string& file_name, std::string* err);
 
 // The next line's first LineLength characters; false when the text has
 // ended (reader.Failed tells a read error from the end).

@@ -40,7 +40,9 @@ TEST(ReadWordLine, SplitsLinesAndEndsAtCtrlZ) {
   } cases[] = {
       {"", {}},
       {"\x1a", {}},
-      {"\x1a" "AB\r\n", {}},
+      {"\x1a"
+       "AB\r\n",
+       {}},
       {"AB\r\nCD\r\n", {"AB", "CD"}},
       {"AB\nCD\n", {"AB", "CD"}},
       {"AB\rCD\r", {"AB", "CD"}},
@@ -48,7 +50,9 @@ TEST(ReadWordLine, SplitsLinesAndEndsAtCtrlZ) {
       {"AB\n\rCD", {"AB", "", "CD"}},
       {"AB\r\rCD\n\n", {"AB", "", "CD", ""}},
       {"\r\n", {""}},
-      {"AB\x1a" "CD\r\nEF", {"AB"}},
+      {"AB\x1a"
+       "CD\r\nEF",
+       {"AB"}},
       {"AB\r\x1a\nCD", {"AB"}},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nNEXT", {"ABCDEFGHIJKLMNOPQRST", "NEXT"}},
       {"ABCDEFGHIJKLMNOPQRSTUV\x1aWX\nNEXT", {"ABCDEFGHIJKLMNOPQRST"}},
@@ -75,8 +79,7 @@ TEST(OpenWordFile, FailsForAMissingFileOrADirectory) {
 
 TEST(AddWordFile, AddsEachLineThroughAddWordAndCountsEveryLine) {
   ScratchDir dir;
-  PutText(dir / "words",
-            "good bye\r\n0123456789abcdefghij\r\n\r\n123\r\nzebra\r\nGOODBYE\r\n");
+  PutText(dir / "words", "good bye\r\n0123456789abcdefghij\r\n\r\n123\r\nzebra\r\nGOODBYE\r\n");
   WordList list;
   Build(list, ">ZEBRA");
   for (int pass = 0; pass < 2; ++pass) {
@@ -84,10 +87,13 @@ TEST(AddWordFile, AddsEachLineThroughAddWordAndCountsEveryLine) {
     std::string err;
     ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
     std::vector<size_t> counts;
-    EXPECT_TRUE(AddWordFile(reader, list, [&](size_t lines) {
-      counts.push_back(lines);
-      return true;
-    }, &err));
+    EXPECT_TRUE(AddWordFile(
+        reader, list,
+        [&](size_t lines) {
+          counts.push_back(lines);
+          return true;
+        },
+        &err));
     EXPECT_EQ(counts, (std::vector<size_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Show(list), "*ABCDEFGHIJ *GOODBYE >ZEBRA");
   }
@@ -118,10 +124,13 @@ TEST(AddWordFile, AReadErrorFailsTheLoadAndKeepsTheWordsBefore) {
   WordList list;
   size_t lines = 0;
   std::string err;
-  EXPECT_FALSE(AddWordFile(reader, list, [&](size_t read) {
-    lines = read;
-    return true;
-  }, &err));
+  EXPECT_FALSE(AddWordFile(
+      reader, list,
+      [&](size_t read) {
+        lines = read;
+        return true;
+      },
+      &err));
   EXPECT_EQ(err, "Input/output error");
   EXPECT_EQ(lines, 80u);  // four reads of 20 lines
   EXPECT_EQ(Show(list), "*>WORD");
@@ -173,10 +182,13 @@ TEST(AddWordFile, StoppingStillAddsTheLineBeingProcessed) {
   ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
   WordList list;
   size_t calls = 0;
-  AddWordFile(reader, list, [&](size_t lines) {
-    ++calls;
-    return lines < 2;
-  }, &err);
+  AddWordFile(
+      reader, list,
+      [&](size_t lines) {
+        ++calls;
+        return lines < 2;
+      },
+      &err);
   EXPECT_EQ(calls, 2u);
   EXPECT_EQ(Show(list), "*>ONE *TWO");
 }

@@ -15,19 +15,23 @@ TEST(FindWord, MovesOnlyTheCursorToTheFirstEntryAtOrAfterTheText) {
     const char* text;
     const char* after;
   } cases[] = {
-      {"", "CAT", ""},                                  // empty list
-      {">EMU", "CAT", ">EMU"},                          // one word, before it
+      {"", "CAT", ""},          // empty list
+      {">EMU", "CAT", ">EMU"},  // one word, before it
       {">EMU", "EMU", ">EMU"},
-      {">EMU", "FOX", ">EMU"},                          // one word, after it
-      {">CAT *DOG EMU", "DOG", "CAT *>DOG EMU"},        // present: marks stay
-      {">CAT DOG EMU", "DO", "CAT >DOG EMU"},           // a beginning
-      {"CAT DOG >EMU", "D", "CAT >DOG EMU"},            // backwards
-      {">CAT DOG EMU", "COW", "CAT >DOG EMU"},          // between two words
-      {"CAT >DOG EMU", "FOX", "CAT DOG >EMU"},          // after the last
-      {"CAT >DOG EMU", "A", ">CAT DOG EMU"},            // before the first
-      {"*>CAT CATS DOG", "CATS", "*CAT >CATS DOG"},     // a longer word
-      {">A B B C", "B", "A >B B C"},                    // equal loaded words: the first
-      {">ZZ \x8e" "A", "\x8e", "ZZ >\x8e" "A"},         // unsigned bytes
+      {">EMU", "FOX", ">EMU"},                       // one word, after it
+      {">CAT *DOG EMU", "DOG", "CAT *>DOG EMU"},     // present: marks stay
+      {">CAT DOG EMU", "DO", "CAT >DOG EMU"},        // a beginning
+      {"CAT DOG >EMU", "D", "CAT >DOG EMU"},         // backwards
+      {">CAT DOG EMU", "COW", "CAT >DOG EMU"},       // between two words
+      {"CAT >DOG EMU", "FOX", "CAT DOG >EMU"},       // after the last
+      {"CAT >DOG EMU", "A", ">CAT DOG EMU"},         // before the first
+      {"*>CAT CATS DOG", "CATS", "*CAT >CATS DOG"},  // a longer word
+      {">A B B C", "B", "A >B B C"},                 // equal loaded words: the first
+      {">ZZ \x8e"
+       "A",
+       "\x8e",
+       "ZZ >\x8e"
+       "A"},  // unsigned bytes
   };
   for (const Case& c : cases) {
     WordList list;
@@ -47,12 +51,12 @@ TEST(FindNextWord, StepsThroughTheWordsThatBeginWithThePrefixAndWraps) {
       {">CAB CAT COW DOG", "CA", "CAB >CAT COW DOG", ">CAB CAT COW DOG"},
       {"CAB >CAT COW DOG", "C", "CAB CAT >COW DOG", ">CAB CAT COW DOG"},
       {">ANT CAB CAT DOG", "CA", "ANT >CAB CAT DOG", "ANT CAB >CAT DOG"},  // from before them
-      {"CAB CAT >DOG", "CA", ">CAB CAT DOG", "CAB >CAT DOG"},             // from behind them
-      {"CAB >COW CUB", "CA", ">CAB COW CUB", ">CAB COW CUB"},             // one alone: stays
-      {">CAB CAT", "DO", ">CAB CAT", ">CAB CAT"},                         // none begins with it
+      {"CAB CAT >DOG", "CA", ">CAB CAT DOG", "CAB >CAT DOG"},              // from behind them
+      {"CAB >COW CUB", "CA", ">CAB COW CUB", ">CAB COW CUB"},              // one alone: stays
+      {">CAB CAT", "DO", ">CAB CAT", ">CAB CAT"},                          // none begins with it
       {">CAB CAT", "", ">CAB CAT", ">CAB CAT"},
       {"", "CA", "", ""},
-      {"*>CAB *CAT", "CA", "*CAB *>CAT", "*>CAB *CAT"},                   // marks stay
+      {"*>CAB *CAT", "CA", "*CAB *>CAT", "*>CAB *CAT"},  // marks stay
   };
   for (const Case& c : cases) {
     WordList list;
@@ -66,7 +70,8 @@ TEST(FindNextWord, StepsThroughTheWordsThatBeginWithThePrefixAndWraps) {
 
 TEST(FindNextWord, VisitsEveryWordWithThePrefixOnceARound) {
   WordList list;
-  for (std::string w : {"MA", "MI", "MIKA", "MIKE", "MILK", "MO", "MIKADO"}) InsertLoadedWord(list, w);
+  for (std::string w : {"MA", "MI", "MIKA", "MIKE", "MILK", "MO", "MIKADO"})
+    InsertLoadedWord(list, w);
   RepairCurrent(list);
   std::string seen;
   for (int i = 0; i < 5; ++i) {

@@ -119,8 +119,7 @@ void AddWord(WordList& list, std::string_view word, size_t length) {
   if (text.empty()) return;
   // A word after the last entry, as every word of a sorted word file is,
   // goes at the end without a search.
-  IndexPos at = !list.Index.empty() &&
-                        std::string_view((*std::prev(list.Index.end()))->Text) < text
+  IndexPos at = !list.Index.empty() && std::string_view((*std::prev(list.Index.end()))->Text) < text
                     ? list.Index.end()
                     : list.Index.lower_bound(text);
   if (at != list.Index.end() && (*at)->Text == text) return;
@@ -158,8 +157,7 @@ void DeleteMarked(WordList& list) {
 }
 
 void ExchangeMarked(WordList& source, WordList& target) {
-  UnlinkMarked(source,
-               [&target](WordEntry* entry) { MoveEntryInto(target, entry); });
+  UnlinkMarked(source, [&target](WordEntry* entry) { MoveEntryInto(target, entry); });
   RepairCurrent(source);
   RepairCurrent(target);
 }

@@ -39,9 +39,7 @@ struct WordEntry {
 // entry with a plain word, for look-ups by text.
 struct EntryTextLess {
   using is_transparent = void;
-  bool operator()(const WordEntry* a, const WordEntry* b) const {
-    return a->Text < b->Text;
-  }
+  bool operator()(const WordEntry* a, const WordEntry* b) const { return a->Text < b->Text; }
   bool operator()(const WordEntry* a, std::string_view b) const {
     return std::string_view(a->Text) < b;
   }

@@ -158,12 +158,10 @@ class Checker {
  public:
   // Compares list `which` with the model; new records must be fresh ones,
   // surviving records must be the very same.
-  void Check(const WordList& real, const ModelList& model,
-             const std::string& context) {
+  void Check(const WordList& real, const ModelList& model, const std::string& context) {
     std::vector<const WordEntry*> by_link;
     for (const WordEntry* e = real.First; e; e = e->Next) by_link.push_back(e);
-    std::vector<const WordEntry*> by_index(real.Index.begin(),
-                                           real.Index.end());
+    std::vector<const WordEntry*> by_index(real.Index.begin(), real.Index.end());
     ASSERT_EQ(by_link, by_index) << context;
     ASSERT_EQ(by_link.size(), model.size()) << context;
     ASSERT_EQ(CountEntries(real), model.size()) << context;
@@ -209,8 +207,7 @@ class Checker {
 
 // Words from a small alphabet, so that equal words are common, and many
 // that share a 20-character beginning.
-std::string RandomText(std::mt19937& rng, const std::string& alphabet,
-                       int max_length) {
+std::string RandomText(std::mt19937& rng, const std::string& alphabet, int max_length) {
   static const std::string kLong = "ABCABCABCABCABCABCAB";
   std::string text;
   if (rng() % 4 == 0) text = kLong.substr(0, 18 + rng() % 3);
@@ -314,17 +311,15 @@ TEST(WordListModel, RandomOperationsMatchTheWalkingList) {
         default: {
           int kind = static_cast<int>(rng() % 6);
           ModelMove(model, kind);
-          void (*moves[])(WordList&) = {MoveUp,   MoveDown, PageUp,
-                                        PageDown, MoveHome, MoveEnd};
+          void (*moves[])(WordList&) = {MoveUp, MoveDown, PageUp, PageDown, MoveHome, MoveEnd};
           moves[kind](list);
           op = "move " + std::to_string(kind);
           break;
         }
       }
       checker.Forget(m.Freed);
-      std::string context = "seed " + std::to_string(seed) + " step " +
-                            std::to_string(step) + " list " +
-                            std::to_string(which) + ": " + op;
+      std::string context = "seed " + std::to_string(seed) + " step " + std::to_string(step) +
+                            " list " + std::to_string(which) + ": " + op;
       checker.Check(real[0], m.Lists[0], context);
       checker.Check(real[1], m.Lists[1], context);
       if (HasFatalFailure()) return;

@@ -25,8 +25,7 @@ TEST(AddWord, KeepsOnlyWordCharsOfTheFirst20Characters) {
   for (const Case& c : cases) {
     WordList list;
     AddWord(list, c.input);
-    EXPECT_EQ(Show(list), *c.stored ? std::string("*>") + c.stored : "")
-        << c.input;
+    EXPECT_EQ(Show(list), *c.stored ? std::string("*>") + c.stored : "") << c.input;
   }
 }
 
@@ -49,11 +48,15 @@ TEST(AddWord, WordTheListHoldsChangesNothing) {
 
 TEST(AddWord, OrdersByUnsignedBytes) {
   WordList list;
-  InsertLoadedWord(list, "\x8e" "BC");  // a letter of the dictionary above Z
+  InsertLoadedWord(list,
+                   "\x8e"
+                   "BC");  // a letter of the dictionary above Z
   InsertLoadedWord(list, "ZZ");
   AddWord(list, "ab");
   AddWord(list, "a");
-  EXPECT_EQ(Show(list), "*A *AB ZZ \x8e" "BC");
+  EXPECT_EQ(Show(list),
+            "*A *AB ZZ \x8e"
+            "BC");
 }
 
 TEST(InsertLoadedWord, EqualWordGoesInFrontOfEqualEntries) {
@@ -85,8 +88,7 @@ TEST(LoadedWords, AgreeingInTwentyLettersAreDistinct) {
   RepairCurrent(list);
   AddWord(list, "abcdefghijklmnopqrstuvw");
   AddWord(list, "abcdefghijklmnopqrstxyz");
-  EXPECT_EQ(Show(list),
-            "*ABCDEFGHIJKLMNOPQRST >ABCDEFGHIJKLMNOPQRSTUVW ABCDEFGHIJKLMNOPQRSTXYZ");
+  EXPECT_EQ(Show(list), "*ABCDEFGHIJKLMNOPQRST >ABCDEFGHIJKLMNOPQRSTUVW ABCDEFGHIJKLMNOPQRSTXYZ");
 }
 
 // A user section holding `stem` followed by each of `endings`.
@@ -101,15 +103,16 @@ void AppendUserWords(std::vector<uint8_t>& image, const std::string& stem,
     bool last = i + 1 == endings.size();
     nodes.push_back(MakeNode(endings[i], EndOfWord | (last ? LastSibling : 0), 0));
   }
-  AppendSection(image, TestHeader(false, static_cast<int32_t>(nodes.size()),
-                                  static_cast<int32_t>(nodes.size())),
-                nodes);
+  AppendSection(
+      image,
+      TestHeader(false, static_cast<int32_t>(nodes.size()), static_cast<int32_t>(nodes.size())),
+      nodes);
 }
 
 TEST(LoadUserWords, KeepsDictionaryDuplicatesAndLongWordsWhole) {
   std::vector<uint8_t> image;
-  AppendTestSection(image, true, {MakeNode('Z', LastSibling, 2),
-                                  MakeNode('Z', EndOfWord | LastSibling, 0)});
+  AppendTestSection(image, true,
+                    {MakeNode('Z', LastSibling, 2), MakeNode('Z', EndOfWord | LastSibling, 0)});
   AppendUserWords(image, "Q", "Q");
   AppendUserWords(image, "ABCDEFGHIJKLMNOPQRST", "YX");  // 21 letters each
   AppendUserWords(image, "Q", "QA");
@@ -118,16 +121,15 @@ TEST(LoadUserWords, KeepsDictionaryDuplicatesAndLongWordsWhole) {
   WordList list;
   Build(list, "*>OLD");
   LoadUserWords(list, t.engine);
-  EXPECT_EQ(Show(list),
-            ">ABCDEFGHIJKLMNOPQRSTX ABCDEFGHIJKLMNOPQRSTY QA QQ QQ");
+  EXPECT_EQ(Show(list), ">ABCDEFGHIJKLMNOPQRSTX ABCDEFGHIJKLMNOPQRSTY QA QQ QQ");
   AddWord(list, "qq");
   EXPECT_EQ(CountEntries(list), 5u);
 }
 
 TEST(LoadUserWords, NoUserWordsGiveAnEmptyList) {
   std::vector<uint8_t> image;
-  AppendTestSection(image, true, {MakeNode('Z', LastSibling, 2),
-                                  MakeNode('Z', EndOfWord | LastSibling, 0)});
+  AppendTestSection(image, true,
+                    {MakeNode('Z', LastSibling, 2), MakeNode('Z', EndOfWord | LastSibling, 0)});
   OpenTestDictionary t(image);
   WordList list;
   Build(list, ">OLD");
@@ -162,12 +164,8 @@ TEST(DeleteMarked, RemovesMarkedAndRepairsTheCursor) {
     const char* before;
     const char* after;
   } cases[] = {
-      {"A >B C", "A >B C"},
-      {"*A >B *C", ">B"},
-      {"A *>B C", ">A C"},
-      {"*A *>B *C", ""},
-      {"*>A", ""},
-      {"", ""},
+      {"A >B C", "A >B C"}, {"*A >B *C", ">B"}, {"A *>B C", ">A C"},
+      {"*A *>B *C", ""},    {"*>A", ""},        {"", ""},
   };
   for (const Case& c : cases) {
     WordList list;

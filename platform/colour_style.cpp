@@ -10,8 +10,8 @@ namespace {
 // Brightness of the PC's 16 colours as the eye sees them (luma of the
 // colour adapter's palette), to tell which of text and background is the
 // lighter when there are no colours.
-constexpr std::array<int, 16> kBrightness = {
-    0, 19, 100, 119, 51, 70, 101, 170, 85, 104, 185, 204, 136, 155, 236, 255};
+constexpr std::array<int, 16> kBrightness = {0,  19,  100, 119, 51,  70,  101, 170,
+                                             85, 104, 185, 204, 136, 155, 236, 255};
 
 // PC colour order: black, blue, green, cyan, red, magenta, brown, grey;
 // terminals swap blue with red and cyan with brown (yellow).
@@ -21,8 +21,7 @@ int PairBase(ColourDepth depth) { return depth == ColourDepth::kSixteen ? 16 : 8
 
 }  // namespace
 
-ColourDepth ChooseColourDepth(const char* term, const char* no_color,
-                              int colours, int pairs) {
+ColourDepth ChooseColourDepth(const char* term, const char* no_color, int colours, int pairs) {
   if (term == nullptr || std::strcmp(term, "dumb") == 0) return ColourDepth::kNone;
   if (no_color != nullptr && no_color[0] != '\0') return ColourDepth::kNone;
   if (colours >= 16 && pairs > PairCount(ColourDepth::kSixteen)) {
@@ -34,9 +33,7 @@ ColourDepth ChooseColourDepth(const char* term, const char* no_color,
   return ColourDepth::kNone;
 }
 
-int TerminalColour(int pc_colour) {
-  return kTerminalOrder[pc_colour & 7] + (pc_colour & 8);
-}
+int TerminalColour(int pc_colour) { return kTerminalOrder[pc_colour & 7] + (pc_colour & 8); }
 
 int PairCount(ColourDepth depth) {
   if (depth == ColourDepth::kNone) return 0;
@@ -69,8 +66,7 @@ CellStyle StyleForAttribute(uint8_t attribute, ColourDepth depth) {
       style.Bold = text >= 8;
       text &= 7;
       break;
-    case ColourDepth::kSixteen:
-      break;
+    case ColourDepth::kSixteen: break;
   }
   if (depth != ColourDepth::kNone) {
     style.Pair = background * PairBase(depth) + text;

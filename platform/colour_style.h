@@ -15,8 +15,7 @@ enum class ColourDepth {
 
 // `term` and `no_color` are the environment variables (null when unset),
 // `colours` and `pairs` the terminal's numbers of colours and colour pairs.
-ColourDepth ChooseColourDepth(const char* term, const char* no_color,
-                              int colours, int pairs);
+ColourDepth ChooseColourDepth(const char* term, const char* no_color, int colours, int pairs);
 
 // The terminal's number for a PC colour (0-15). The two orders differ:
 // the PC has 1 blue and 4 red, terminals 1 red and 4 blue.
@@ -24,7 +23,7 @@ int TerminalColour(int pc_colour);
 
 // How one cell is drawn.
 struct CellStyle {
-  int Pair = 0;        // colour pair, from 1; 0 when drawn without colour
+  int Pair = 0;  // colour pair, from 1; 0 when drawn without colour
   bool Bold = false;
   bool Blink = false;
   bool Reverse = false;

@@ -95,8 +95,8 @@ TEST(ColourStyle, Styles) {
   };
   for (const Case& c : cases) {
     CellStyle s = StyleForAttribute(c.attribute, c.depth);
-    SCOPED_TRACE(testing::Message() << "attribute " << std::hex << int{c.attribute}
-                                    << " depth " << static_cast<int>(c.depth));
+    SCOPED_TRACE(testing::Message() << "attribute " << std::hex << int{c.attribute} << " depth "
+                                    << static_cast<int>(c.depth));
     EXPECT_EQ(s.Pair, c.style.Pair);
     EXPECT_EQ(s.Bold, c.style.Bold);
     EXPECT_EQ(s.Blink, c.style.Blink);

@@ -2,15 +2,14 @@
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
-
 #include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,8 +91,8 @@ bool CursesTerminal::Begin(std::string* err) {
     if (term == nullptr || term[0] == '\0') {
       *err = "TERM is not set";
     } else {
-      *err = std::string(known_terminal_ ? "terminal type \"" : "unknown terminal type \"") +
-             term + (known_terminal_ ? "\" cannot show a full screen" : "\"");
+      *err = std::string(known_terminal_ ? "terminal type \"" : "unknown terminal type \"") + term +
+             (known_terminal_ ? "\" cannot show a full screen" : "\"");
     }
     return false;
   }
@@ -177,8 +176,8 @@ void CursesTerminal::End() {
 
 void CursesTerminal::SetStatusLine(std::string_view text) { status_ = text; }
 
-void CursesTerminal::Present(const VideoMemory& screen, int cursor_column,
-                             int cursor_row, bool cursor_visible) {
+void CursesTerminal::Present(const VideoMemory& screen, int cursor_column, int cursor_row,
+                             bool cursor_visible) {
   shown_ = screen;
   cursor_column_ = cursor_column;
   cursor_row_ = cursor_row;
@@ -190,9 +189,7 @@ void CursesTerminal::Present(const VideoMemory& screen, int cursor_column,
 // legend: a terminal of 24 rows shows all the rest.
 constexpr int kFewestRows = kScreenRows - 1;
 
-bool CursesTerminal::TooSmall() const {
-  return LINES < kFewestRows || COLS < kScreenColumns;
-}
+bool CursesTerminal::TooSmall() const { return LINES < kFewestRows || COLS < kScreenColumns; }
 
 int CursesTerminal::ShownRows() const { return LINES < kScreenRows ? LINES : kScreenRows; }
 
@@ -226,7 +223,8 @@ TerminalCell CursesTerminal::CellFor(const Cell& cell) const {
              letter != 0 && line_drawing_.Letters[static_cast<unsigned char>(letter)] != 0) {
     // Only what the terminal's acsc maps: curses would send the arrows in
     // the alternate set even where the terminal has none.
-    out.Glyph = static_cast<unsigned char>(line_drawing_.Letters[static_cast<unsigned char>(letter)]);
+    out.Glyph =
+        static_cast<unsigned char>(line_drawing_.Letters[static_cast<unsigned char>(letter)]);
     out.Style.LineDrawing = true;
   } else {
     out.Glyph = static_cast<unsigned char>(Cp437ToAscii(cell.Character));
@@ -295,9 +293,9 @@ void CursesTerminal::HandToCurses(const Frame& frame) {
       std::vector<chtype> line(static_cast<size_t>(frame.Columns));
       for (int column = 0; column < frame.Columns; ++column) {
         const TerminalCell& cell = frame.At(row, column);
-        line[static_cast<size_t>(column)] =
-            static_cast<chtype>(cell.Glyph) | CursesAttributes(cell.Style) |
-            static_cast<chtype>(COLOR_PAIR(CursesPair(cell.Style)));
+        line[static_cast<size_t>(column)] = static_cast<chtype>(cell.Glyph) |
+                                            CursesAttributes(cell.Style) |
+                                            static_cast<chtype>(COLOR_PAIR(CursesPair(cell.Style)));
       }
       mvwaddchnstr(stdscr, row, 0, line.data(), frame.Columns);
     }
@@ -366,8 +364,7 @@ namespace {
 // A read that waits then fails at once, again and again.
 bool InputGone() {
   pollfd input = {fileno(stdin), POLLIN, 0};
-  return ::poll(&input, 1, 0) < 0 ||
-         (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  return ::poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -416,8 +413,8 @@ bool CursesTerminal::TakeKeys(bool wait) {
   for (const KeyCodes& codes : keys) {
     if (IsCharacter(codes, kCtrlZ)) {
       Suspend();
-    } else if (TooSmall() && (IsCharacter(codes, 'q') || IsCharacter(codes, 'Q') ||
-                              IsCharacter(codes, kCtrlC))) {
+    } else if (TooSmall() &&
+               (IsCharacter(codes, 'q') || IsCharacter(codes, 'Q') || IsCharacter(codes, kCtrlC))) {
       QuitFromNote();
     } else {
       pending_.push_back(codes);

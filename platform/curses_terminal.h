@@ -8,15 +8,13 @@
 // sends only the cells that changed, keeps the attributes and the cursor
 // where the last one left them, and goes out in one write. A terminal
 // larger than 80 x 25 shows the screen centred, and the status line on
-// the row below it when there is one; one of 24 rows shows rows 1 to 24 (the bottom row holds only the frame and a legend). A smaller
-// one shows a short note of the size needed and keeps the keys typed for
-// when it fits again, but for Q and Ctrl+C, which quit (see
-// Terminal::OnQuitWhileHidden). Ctrl+Z suspends the program wherever a key
-// is read: SIGTSTP goes to the process, whose handler (curses') gives the
-// terminal back and stops it. Where the terminal has no alternate screen,
-// End clears the screen. Code page 437 characters go out as Unicode in a
-// UTF-8 locale, else as the characters of the line-drawing set that the
-// terminal's acsc maps, or ASCII.
+// the row below it when there is one; one of 24 rows shows rows 1 to 24 (the bottom row holds only
+// the frame and a legend). A smaller one shows a short note of the size needed and keeps the keys
+// typed for when it fits again, but for Q and Ctrl+C, which quit (see Terminal::OnQuitWhileHidden).
+// Ctrl+Z suspends the program wherever a key is read: SIGTSTP goes to the process, whose handler
+// (curses') gives the terminal back and stops it. Where the terminal has no alternate screen, End
+// clears the screen. Code page 437 characters go out as Unicode in a UTF-8 locale, else as the
+// characters of the line-drawing set that the terminal's acsc maps, or ASCII.
 //
 // Curses is handed each frame as well, without sending it, so that when
 // the process is stopped (SIGTSTP) and continued it repaints the right

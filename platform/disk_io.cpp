@@ -18,8 +18,10 @@ bool WriteWhole(DiskCalls& disk, int fd, const std::vector<uint8_t>& bytes, size
     ssize_t n = disk.Pwrite(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     // A write that makes no progress is a full disk that did not say so.
-    if (n <= 0) ok = FailWith(err, "write " + name, n < 0 ? errno : ENOSPC);
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = FailWith(err, "write " + name, n < 0 ? errno : ENOSPC);
+    else
+      done += static_cast<size_t>(n);
   }
   if (written) *written = done;
   return ok;

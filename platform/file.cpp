@@ -38,8 +38,7 @@ class PosixFile : public File {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got,
-              std::string* err) override {
+  bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got, std::string* err) override {
     *got = 0;
     if (offset < 0) {
       *err = "read: negative offset";
@@ -56,8 +55,7 @@ class PosixFile : public File {
     return ReadDirect(offset, data, count, got, err);
   }
 
-  bool WriteAt(int64_t offset, const uint8_t* data, size_t count,
-               std::string* err) override {
+  bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) override {
     if (offset < 0) {
       *err = "write: negative offset";
       return false;
@@ -134,8 +132,7 @@ class PosixFile : public File {
  private:
   static constexpr size_t kWindowBytes = 16384;
 
-  bool ReadDirect(int64_t offset, uint8_t* data, size_t count, size_t* got,
-                  std::string* err) {
+  bool ReadDirect(int64_t offset, uint8_t* data, size_t count, size_t* got, std::string* err) {
     while (*got < count) {
       ssize_t n = ::pread(fd_, data + *got, count - *got, offset + *got);
       if (n < 0) {
@@ -209,8 +206,7 @@ class MemoryFile : public File {
   MemoryFile(std::shared_ptr<std::vector<uint8_t>> bytes, bool writable)
       : bytes_(std::move(bytes)), writable_(writable) {}
 
-  bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got,
-              std::string* err) override {
+  bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got, std::string* err) override {
     *got = 0;
     if (!bytes_ || offset < 0) {
       *err = bytes_ ? "read: negative offset" : "read: file is closed";
@@ -223,10 +219,9 @@ class MemoryFile : public File {
     return true;
   }
 
-  bool WriteAt(int64_t offset, const uint8_t* data, size_t count,
-               std::string* err) override {
+  bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) override {
     if (!bytes_ || !writable_ || offset < 0) {
-      *err = !bytes_ ? "write: file is closed"
+      *err = !bytes_      ? "write: file is closed"
              : !writable_ ? "write: file is open for reading only"
                           : "write: negative offset";
       return false;
@@ -284,8 +279,8 @@ class MemoryFile : public File {
 
 }  // namespace
 
-std::unique_ptr<File> PosixFileSystem::Open(const std::string& path,
-                                            OpenMode mode, std::string* err) {
+std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, OpenMode mode,
+                                            std::string* err) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none
   // comes; a regular file ignores it. Only a regular file can be read and
   // written by position, so anything else (a FIFO, a device, a directory)
@@ -353,14 +348,13 @@ bool FileSystem::CreateOrReplaceThrough(DiskCalls&, const std::string& path,
   return CreateOrReplace(path, image, err);
 }
 
-bool PosixFileSystem::CreateOrReplace(const std::string& path,
-                                      const std::vector<uint8_t>& image, std::string* err) {
+bool PosixFileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
+                                      std::string* err) {
   return CreateOrReplaceFile(path, image, err);
 }
 
 bool PosixFileSystem::CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
-                                             const std::vector<uint8_t>& image,
-                                             std::string* err) {
+                                             const std::vector<uint8_t>& image, std::string* err) {
   return CreateOrReplaceFile(path, image, err, disk);
 }
 
@@ -376,8 +370,7 @@ ReplaceResult PosixFileSystem::Replace(const ReplaceTarget& target,
 }
 
 ReplaceResult PosixFileSystem::ReplaceThrough(DiskCalls& disk, const ReplaceTarget& target,
-                                              const std::vector<uint8_t>& image,
-                                              std::string* err) {
+                                              const std::vector<uint8_t>& image, std::string* err) {
   return ReplaceFile(target, image, err, disk);
 }
 
@@ -385,8 +378,7 @@ bool PosixFileSystem::Resolve(const std::string& path, std::string* full, std::s
   return FullPathName(path, full, err);
 }
 
-bool PosixFileSystem::Identify(const std::string& path, FileIdentity* id,
-                               std::string* err) {
+bool PosixFileSystem::Identify(const std::string& path, FileIdentity* id, std::string* err) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) {
     *err = ErrnoMessage(path.c_str(), errno);
@@ -405,8 +397,8 @@ FileSystem& RealFileSystem() {
   return files;
 }
 
-std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path,
-                                             OpenMode mode, std::string* err) {
+std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path, OpenMode mode,
+                                             std::string* err) {
   auto it = files_.find(path);
   if (it == files_.end()) {
     *err = path + ": No such file or directory";
@@ -415,8 +407,7 @@ std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path,
   return std::make_unique<MemoryFile>(it->second, mode == OpenMode::ReadWrite);
 }
 
-bool MemoryFileSystem::Identify(const std::string& path, FileIdentity* id,
-                                std::string* err) {
+bool MemoryFileSystem::Identify(const std::string& path, FileIdentity* id, std::string* err) {
   auto it = files_.find(path);
   if (it == files_.end()) {
     *err = path + ": No such file or directory";
@@ -442,8 +433,8 @@ ReplaceResult MemoryFileSystem::Replace(const ReplaceTarget& target,
   return ReplaceResult::Replaced;
 }
 
-bool MemoryFileSystem::CreateOrReplace(const std::string& path,
-                                       const std::vector<uint8_t>& image, std::string*) {
+bool MemoryFileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
+                                       std::string*) {
   Put(path, image);
   return true;
 }

@@ -64,10 +64,9 @@ enum class OpenMode { ReadOnly, ReadWrite };
 class File {
  public:
   virtual ~File() = default;
-  virtual bool ReadAt(int64_t offset, uint8_t* data, size_t count,
-                      size_t* got, std::string* err) = 0;
-  virtual bool WriteAt(int64_t offset, const uint8_t* data, size_t count,
-                       std::string* err) = 0;
+  virtual bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got,
+                      std::string* err) = 0;
+  virtual bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) = 0;
   virtual bool Size(int64_t* size, std::string* err) = 0;
   virtual bool Truncate(int64_t size, std::string* err) = 0;
   virtual bool Sync(std::string* err) = 0;
@@ -82,13 +81,12 @@ class File {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
-                                     std::string* err) = 0;
+  virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::string* err) = 0;
   // Puts `image` in place of the target's file, whole or not at all
   // (platform/replace_file.h); *err says what failed, or, for Unsynced,
   // what could not be synced. A file system that cannot do that refuses.
-  virtual ReplaceResult Replace(const ReplaceTarget& target,
-                                const std::vector<uint8_t>& image, std::string* err);
+  virtual ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,
+                                std::string* err);
   // Replace, with the system calls made through `disk` where this file
   // system reaches the real disk; elsewhere just Replace.
   virtual ReplaceResult ReplaceThrough(DiskCalls& disk, const ReplaceTarget& target,
@@ -119,8 +117,7 @@ bool LocateFile(FileSystem& files, const std::string& path, ReplaceTarget* targe
 // The real disk.
 class PosixFileSystem : public FileSystem {
  public:
-  std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
-                             std::string* err) override;
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::string* err) override;
   ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,
                         std::string* err) override;
   ReplaceResult ReplaceThrough(DiskCalls& disk, const ReplaceTarget& target,
@@ -141,8 +138,7 @@ FileSystem& RealFileSystem();
 // write made before.
 class MemoryFileSystem : public FileSystem {
  public:
-  std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
-                             std::string* err) override;
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::string* err) override;
   // Refuses, as the disk does, when the file at the target's path is not
   // the target's (other bytes, or bytes of another size).
   ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,

@@ -12,8 +12,7 @@ namespace lexidor {
 namespace {
 
 // The names of the extended attributes of the file open as fd.
-bool AttributeNames(DiskCalls& disk, int fd, std::vector<std::string>* names,
-                    std::string* err) {
+bool AttributeNames(DiskCalls& disk, int fd, std::vector<std::string>* names, std::string* err) {
   std::vector<char> list;
   for (;;) {
     ssize_t size = disk.Flistxattr(fd, nullptr, 0);
@@ -34,8 +33,8 @@ bool AttributeNames(DiskCalls& disk, int fd, std::vector<std::string>* names,
   return true;
 }
 
-bool AttributeValue(DiskCalls& disk, int fd, const std::string& name,
-                    std::vector<uint8_t>* value, std::string* err) {
+bool AttributeValue(DiskCalls& disk, int fd, const std::string& name, std::vector<uint8_t>* value,
+                    std::string* err) {
   for (;;) {
     ssize_t size = disk.Fgetxattr(fd, name.c_str(), nullptr, 0);
     if (size < 0) return FailWith(err, "read the extended attribute " + name, errno);
@@ -57,8 +56,7 @@ bool CopyFileAttributes(DiskCalls& disk, int from, const struct stat& from_st, i
   // saved it.
   if (disk.Fchown(to, from_st.st_uid, from_st.st_gid) != 0)
     return FailWith(err, "keep the owner and group", errno);
-  if (disk.Fchmod(to, from_st.st_mode & 07777) != 0)
-    return FailWith(err, "keep the mode", errno);
+  if (disk.Fchmod(to, from_st.st_mode & 07777) != 0) return FailWith(err, "keep the mode", errno);
 
   std::vector<std::string> names, made;
   if (!AttributeNames(disk, from, &names, err) || !AttributeNames(disk, to, &made, err))

@@ -41,7 +41,9 @@ TEST(PosixFile, ReadsWhatWasWrittenAroundItsReadAhead) {
     int64_t at = std::max<int64_t>(0, position());
     size_t count = static_cast<size_t>(pick(8) == 0 ? pick(9000) : 1 + pick(6));
     switch (pick(10)) {
-      case 0: case 1: case 2: {
+      case 0:
+      case 1:
+      case 2: {
         std::vector<uint8_t> bytes(count);
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
         ASSERT_TRUE(disk->WriteAt(at, bytes.data(), count, &err)) << err;

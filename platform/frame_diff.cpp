@@ -43,9 +43,8 @@ void SetStyle(const TerminalStrings& s, const Rendition& to, TerminalPicture* pi
               std::string* out) {
   Rendition& now = picture->Style;
   if (picture->StyleKnown && now == to) return;
-  bool reset = !picture->StyleKnown || (now.Bold && !to.Bold) ||
-               (now.Blink && !to.Blink) || (now.Reverse && !to.Reverse) ||
-               (now.Foreground >= 0 && to.Foreground < 0) ||
+  bool reset = !picture->StyleKnown || (now.Bold && !to.Bold) || (now.Blink && !to.Blink) ||
+               (now.Reverse && !to.Reverse) || (now.Foreground >= 0 && to.Foreground < 0) ||
                (now.Background >= 0 && to.Background < 0);
   if (reset) {
     bool coloured = !picture->StyleKnown || now.Foreground >= 0 || now.Background >= 0;
@@ -69,9 +68,9 @@ void SetStyle(const TerminalStrings& s, const Rendition& to, TerminalPicture* pi
 // Ways along one row from column `from` to `to`: by rewriting the cells
 // between when they already show what `next` has, in the attributes in
 // effect; by single steps; by one move of n.
-void AddHorizontalMoves(const TerminalStrings& s, const Frame& next,
-                        const TerminalPicture& picture, int row, int from, int to,
-                        const std::string& prefix, std::vector<std::string>* moves) {
+void AddHorizontalMoves(const TerminalStrings& s, const Frame& next, const TerminalPicture& picture,
+                        int row, int from, int to, const std::string& prefix,
+                        std::vector<std::string>* moves) {
   if (from == to) {
     moves->push_back(prefix);
     return;

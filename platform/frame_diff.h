@@ -59,38 +59,37 @@ Frame BlankFrame(int lines, int columns, const Rendition& style);
 // The terminal's capability strings (terminfo names in the comments),
 // padding taken out; an empty string where the terminal has none.
 struct TerminalStrings {
-  std::string CursorAddress;   // cup, with row and column
-  std::string Right, Left, Down, Up;                      // cuf, cub, cud, cuu: by n
-  std::string RightOne, LeftOne, DownOne, UpOne;          // cuf1, cub1, cud1, cuu1
-  std::string CarriageReturn;  // cr
-  std::string Clear;           // clear: blank screen, cursor home
-  std::string AttributesOff;   // sgr0: the alternate character set off too
-  std::string DefaultColours;  // op
-  std::string Foreground, Background;  // setaf, setab
-  std::string Bold, Blink, Reverse;    // bold, blink, rev
-  std::string LineDrawingOn, LineDrawingOff;  // smacs, rmacs
-  std::string CursorHidden, CursorShown;      // civis, cnorm
-  std::string InsertOne, Insert;              // ich1, ich: a blank at the cursor
-  bool AutoMargin = false;     // am: writing the last column wraps
-  bool WrapDeferred = false;   // xenl: ... not before the next character
-  bool Utf8 = false;           // glyphs go out as UTF-8
+  std::string CursorAddress;                      // cup, with row and column
+  std::string Right, Left, Down, Up;              // cuf, cub, cud, cuu: by n
+  std::string RightOne, LeftOne, DownOne, UpOne;  // cuf1, cub1, cud1, cuu1
+  std::string CarriageReturn;                     // cr
+  std::string Clear;                              // clear: blank screen, cursor home
+  std::string AttributesOff;                      // sgr0: the alternate character set off too
+  std::string DefaultColours;                     // op
+  std::string Foreground, Background;             // setaf, setab
+  std::string Bold, Blink, Reverse;               // bold, blink, rev
+  std::string LineDrawingOn, LineDrawingOff;      // smacs, rmacs
+  std::string CursorHidden, CursorShown;          // civis, cnorm
+  std::string InsertOne, Insert;                  // ich1, ich: a blank at the cursor
+  bool AutoMargin = false;                        // am: writing the last column wraps
+  bool WrapDeferred = false;                      // xenl: ... not before the next character
+  bool Utf8 = false;                              // glyphs go out as UTF-8
 };
 
 // What the terminal shows, as far as the bytes sent so far tell.
 struct TerminalPicture {
-  Frame Shown;            // Lines == 0: unknown; the next frame repaints all
-  int Row = -1;           // the cursor, -1 when unknown
+  Frame Shown;   // Lines == 0: unknown; the next frame repaints all
+  int Row = -1;  // the cursor, -1 when unknown
   int Column = -1;
   bool StyleKnown = false;
-  Rendition Style;        // the attributes in effect
-  int CursorVisible = -1; // 0 hidden, 1 shown, -1 unknown
+  Rendition Style;         // the attributes in effect
+  int CursorVisible = -1;  // 0 hidden, 1 shown, -1 unknown
 };
 
 // The bytes that make the terminal show `next`, and `picture` updated to
 // what it then shows. A picture of another size (or none) is repainted
 // whole, from a cleared screen.
-std::string DiffFrame(const TerminalStrings& strings, const Frame& next,
-                      TerminalPicture* picture);
+std::string DiffFrame(const TerminalStrings& strings, const Frame& next, TerminalPicture* picture);
 
 // The bytes that put the terminal's attributes back to normal, and the
 // picture updated.

@@ -59,8 +59,7 @@ TerminalPicture Showing(const Frame& frame, int row, int column, const Rendition
   return picture;
 }
 
-void Put(Frame* frame, int row, int column, const std::u32string& text,
-         const Rendition& style) {
+void Put(Frame* frame, int row, int column, const std::u32string& text, const Rendition& style) {
   for (char32_t ch : text) frame->At(row, column++) = TerminalCell{ch, style};
 }
 
@@ -76,20 +75,26 @@ TEST(FrameDiff, SendsTheLeastForEachChange) {
   } cases[] = {
       {"no change", [](Frame*) {}, 0, 0, ""},
       {"a letter typed at the cursor", [](Frame* f) { Put(f, 1, 5, U"d", kWhite); }, 1, 5, "d"},
-      {"a letter in another colour",
-       [](Frame* f) { Put(f, 1, 5, U"d", kYellow); }, 1, 5, "\x1b[93md"},
+      {"a letter in another colour", [](Frame* f) { Put(f, 1, 5, U"d", kYellow); }, 1, 5,
+       "\x1b[93md"},
       {"two letters with unchanged cells of the attributes in effect between",
-       [](Frame* f) { Put(f, 1, 2, U"x", kWhite); Put(f, 1, 4, U"y", kWhite); }, 1, 2,
-       "xby"},
+       [](Frame* f) {
+         Put(f, 1, 2, U"x", kWhite);
+         Put(f, 1, 4, U"y", kWhite);
+       },
+       1, 2, "xby"},
       {"a gap in other attributes is stepped over",
-       [](Frame* f) { Put(f, 2, 7, U"x", kWhite); Put(f, 2, 10, U"y", kWhite); }, 2, 7,
-       "x\x1b[2Cy"},
+       [](Frame* f) {
+         Put(f, 2, 7, U"x", kWhite);
+         Put(f, 2, 10, U"y", kWhite);
+       },
+       2, 7, "x\x1b[2Cy"},
       {"the next row, further left: line feed and back",
        [](Frame* f) { Put(f, 2, 3, U"z", kWhite); }, 1, 5, "\n\b\bz"},
       {"the start of a row below: carriage return and line feed",
        [](Frame* f) { Put(f, 2, 0, U"z", kWhite); }, 1, 15, "\n\rz"},
-      {"far away: the cursor addressed",
-       [](Frame* f) { Put(f, 3, 17, U"z", kWhite); }, 0, 2, "\x1b[4;18Hz"},
+      {"far away: the cursor addressed", [](Frame* f) { Put(f, 3, 17, U"z", kWhite); }, 0, 2,
+       "\x1b[4;18Hz"},
       {"the cursor unknown: addressed", [](Frame* f) { Put(f, 1, 6, U"z", kWhite); }, -1, -1,
        "\x1b[2;7Hz"},
       {"up a row", [](Frame* f) { Put(f, 0, 5, U"z", kWhite); }, 1, 5, "\x1bMz"},
@@ -98,10 +103,17 @@ TEST(FrameDiff, SendsTheLeastForEachChange) {
          Put(f, 1, 5, U"q", Rendition{15, 4, false, false, false, true});
          Put(f, 1, 6, U"e", kWhite);
        },
-       1, 5, "\x0eq\x0f" "e"},
+       1, 5,
+       "\x0eq\x0f"
+       "e"},
       {"an attribute taken away: all off, then the colours again",
-       [](Frame* f) { Put(f, 1, 5, U"d", Rendition{15, 4, false, true}); Put(f, 1, 6, U"e", kWhite); },
-       1, 5, "\x1b[5md\x1b[m\x0f\x1b[97m\x1b[44m" "e"},
+       [](Frame* f) {
+         Put(f, 1, 5, U"d", Rendition{15, 4, false, true});
+         Put(f, 1, 6, U"e", kWhite);
+       },
+       1, 5,
+       "\x1b[5md\x1b[m\x0f\x1b[97m\x1b[44m"
+       "e"},
       {"UTF-8", [](Frame* f) { Put(f, 1, 5, U"║é", kWhite); }, 1, 5, "\xe2\x95\x91\xc3\xa9"},
   };
   for (const Case& c : cases) {
@@ -152,10 +164,11 @@ TEST(FrameDiff, RepaintsWholeWhatItDoesNotKnow) {
   TerminalPicture picture;
   std::string first = DiffFrame(Xterm(), next, &picture);
   EXPECT_EQ(first,
-            "\x1b[?25l"                      // the cursor hidden
-            "\x1b[39;49m\x1b[m\x0f"          // attributes and colours off
-            "\x1b[H\x1b[J"                   // clear
-            "\x1b[97m\x1b[44m" "ab \x1b[2;1H   ");
+            "\x1b[?25l"              // the cursor hidden
+            "\x1b[39;49m\x1b[m\x0f"  // attributes and colours off
+            "\x1b[H\x1b[J"           // clear
+            "\x1b[97m\x1b[44m"
+            "ab \x1b[2;1H   ");
   EXPECT_EQ(DiffFrame(Xterm(), next, &picture), "");
   // Another size: all again, from a cleared screen.
   Frame wider = BlankFrame(2, 4, kWhite);
@@ -177,8 +190,7 @@ TEST(FrameDiff, ShowsTheCursorWithTheAttributesUnderIt) {
   next.CursorRow = 1;
   next.CursorColumn = 3;
   TerminalPicture picture = Showing(before, 0, 0, kGrey);
-  EXPECT_EQ(DiffFrame(Xterm(), next, &picture),
-            "\n\x1b[3C\x1b[97m\x1b[44m\x1b[34h\x1b[?25h");
+  EXPECT_EQ(DiffFrame(Xterm(), next, &picture), "\n\x1b[3C\x1b[97m\x1b[44m\x1b[34h\x1b[?25h");
   // A letter typed there costs the letter.
   Frame typed = next;
   Put(&typed, 1, 3, U"x", kWhite);
@@ -207,16 +219,26 @@ struct Emulator {
   explicit Emulator(int lines, int columns) : screen(BlankFrame(lines, columns, Rendition())) {}
 
   void Sgr(int code) {
-    if (code == 0) style = Rendition();
-    else if (code == 1) style.Bold = true;
-    else if (code == 5) style.Blink = true;
-    else if (code == 7) style.Reverse = true;
-    else if (code == 39) style.Foreground = -1;
-    else if (code == 49) style.Background = -1;
-    else if (code >= 30 && code <= 37) style.Foreground = code - 30;
-    else if (code >= 90 && code <= 97) style.Foreground = code - 82;
-    else if (code >= 40 && code <= 47) style.Background = code - 40;
-    else if (code >= 100 && code <= 107) style.Background = code - 92;
+    if (code == 0)
+      style = Rendition();
+    else if (code == 1)
+      style.Bold = true;
+    else if (code == 5)
+      style.Blink = true;
+    else if (code == 7)
+      style.Reverse = true;
+    else if (code == 39)
+      style.Foreground = -1;
+    else if (code == 49)
+      style.Background = -1;
+    else if (code >= 30 && code <= 37)
+      style.Foreground = code - 30;
+    else if (code >= 90 && code <= 97)
+      style.Foreground = code - 82;
+    else if (code >= 40 && code <= 47)
+      style.Background = code - 40;
+    else if (code >= 100 && code <= 107)
+      style.Background = code - 92;
   }
 
   void Feed(const std::string& bytes) {
@@ -231,8 +253,10 @@ struct Emulator {
         if (question) ++i;
         std::vector<int> numbers(1, -1);
         for (; bytes[i] == ';' || isdigit(static_cast<unsigned char>(bytes[i])); ++i) {
-          if (bytes[i] == ';') numbers.push_back(-1);
-          else numbers.back() = std::max(numbers.back(), 0) * 10 + (bytes[i] - '0');
+          if (bytes[i] == ';')
+            numbers.push_back(-1);
+          else
+            numbers.back() = std::max(numbers.back(), 0) * 10 + (bytes[i] - '0');
         }
         int n = std::max(numbers[0], 1);
         char op = bytes[i];
@@ -271,8 +295,10 @@ struct Emulator {
           column = 0, row = std::min(screen.Lines - 1, row + 1), pending_wrap = false;
         }
         screen.At(row, column) = TerminalCell{ch, style};
-        if (column + 1 < screen.Columns) ++column;
-        else pending_wrap = true;
+        if (column + 1 < screen.Columns)
+          ++column;
+        else
+          pending_wrap = true;
       }
     }
   }

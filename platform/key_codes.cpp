@@ -7,7 +7,8 @@ namespace lexidor {
 KeyCodes TranslateCharacter(char32_t ch) {
   switch (ch) {
     case '\r': return {1, {13, 0}};
-    case 127: case 8: return {1, {8, 0}};
+    case 127:
+    case 8: return {1, {8, 0}};
     default: break;
   }
   if (ch < 128) return {1, {static_cast<uint8_t>(ch), 0}};

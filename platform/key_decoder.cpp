@@ -16,14 +16,24 @@ constexpr KeyCodes Character(uint8_t code) { return {1, {code, 0}}; }
 constexpr KeyCodes Extended(uint8_t scan_code) { return {2, {0, scan_code}}; }
 
 // Scan codes of the letter keys A to Z.
-constexpr uint8_t kLetterScanCodes[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // The keys that escape sequences stand for.
 enum class Key {
-  kNone, kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown,
-  kInsert, kDelete, kCentre, kF1,  // kF1 + n - 1 is Fn, up to F12
+  kNone,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kCentre,
+  kF1,  // kF1 + n - 1 is Fn, up to F12
 };
 
 constexpr Key FunctionKey(int n) { return static_cast<Key>(static_cast<int>(Key::kF1) + n - 1); }
@@ -114,8 +124,12 @@ Key LetterKey(char final) {
     case 'D': return Key::kLeft;
     case 'H': return Key::kHome;
     case 'F': return Key::kEnd;
-    case 'E': case 'G': return Key::kCentre;
-    case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1);
+    case 'E':
+    case 'G': return Key::kCentre;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return FunctionKey(final - 'P' + 1);
     default: return Key::kNone;
   }
 }
@@ -123,15 +137,26 @@ Key LetterKey(char final) {
 // The key of ESC [ n ~ (and rxvt's ESC [ n $, ^, @).
 Key TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return Key::kHome;
+    case 1:
+    case 7: return Key::kHome;
     case 2: return Key::kInsert;
     case 3: return Key::kDelete;
-    case 4: case 8: return Key::kEnd;
+    case 4:
+    case 8: return Key::kEnd;
     case 5: return Key::kPageUp;
     case 6: return Key::kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(n - 10);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(n - 11);
-    case 23: case 24: return FunctionKey(n - 12);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return FunctionKey(n - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return FunctionKey(n - 11);
+    case 23:
+    case 24: return FunctionKey(n - 12);
     default: return Key::kNone;
   }
 }
@@ -183,7 +208,8 @@ KeyCodes MapSequence(char introducer, std::string_view parameters, char final) {
   if (!ParseParameters(parameters, numbers, &count)) return {};
   if (!csi) {
     if (std::optional<uint8_t> c = KeypadCharacter(final); c && count == 0) return Character(*c);
-    if (Key key = RxvtArrow(final); key != Key::kNone && count == 0) return PcCodes(key, {.Ctrl = true});
+    if (Key key = RxvtArrow(final); key != Key::kNone && count == 0)
+      return PcCodes(key, {.Ctrl = true});
   } else if (Key key = RxvtArrow(final); key != Key::kNone && count == 0) {
     return PcCodes(key, {.Shift = true});
   }
@@ -205,9 +231,15 @@ KeyCodes MapSequence(char introducer, std::string_view parameters, char final) {
   std::optional<Modifiers> mods;
   switch (final) {
     case '~': mods = ModifiersOf(count == 2 ? numbers[1] : 1); break;
-    case '$': if (count == 1) mods = Modifiers{.Shift = true}; break;
-    case '^': if (count == 1) mods = Modifiers{.Ctrl = true}; break;
-    case '@': if (count == 1) mods = Modifiers{.Shift = true, .Ctrl = true}; break;
+    case '$':
+      if (count == 1) mods = Modifiers{.Shift = true};
+      break;
+    case '^':
+      if (count == 1) mods = Modifiers{.Ctrl = true};
+      break;
+    case '@':
+      if (count == 1) mods = Modifiers{.Shift = true, .Ctrl = true};
+      break;
     default: break;
   }
   if (!mods) return {};
@@ -317,8 +349,8 @@ void Continue(KeyDecoder& d, uint8_t byte, std::vector<KeyCodes>* keys) {
     if (whole) Emit(MapSequence(introducer, parameters, static_cast<char>(byte)), keys);
     return;
   }
-  bool fits = (IsParameter(byte) && !in_intermediates) ||
-              (IsIntermediate(byte) && introducer == '[');
+  bool fits =
+      (IsParameter(byte) && !in_intermediates) || (IsIntermediate(byte) && introducer == '[');
   if (!fits) {
     // No sequence goes on with this byte: what was held is dropped, and
     // the byte starts afresh.

@@ -280,9 +280,10 @@ ReplaceResult ReplaceFile(const ReplaceTarget& target, const std::vector<uint8_t
   // a process that does not ignore it).
   uint64_t limit = FileSizeLimit();
   if (limit != 0 && image.size() > limit) {
-    FailWith(err, "the new file of " + std::to_string(image.size()) +
-                      " bytes is beyond this process's file size limit of " +
-                      std::to_string(limit) + " bytes",
+    FailWith(err,
+             "the new file of " + std::to_string(image.size()) +
+                 " bytes is beyond this process's file size limit of " + std::to_string(limit) +
+                 " bytes",
              EFBIG);
     return ReplaceResult::Unchanged;
   }

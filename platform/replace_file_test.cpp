@@ -12,9 +12,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "testing/faulty_file.h"
-
 #include "platform/file.h"
+#include "testing/faulty_file.h"
 #include "testing/replace_test_support.h"
 
 namespace lexidor {
@@ -55,7 +54,7 @@ TEST(ReplaceFile, ReplacesASymbolicLinksTarget) {
   EXPECT_TRUE(fs::is_symlink(dir / "TAVIN.DIC"));
   EXPECT_EQ(ReadBytes(dir / "store/real.dic"), Pattern(400, 3));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"TAVIN.DIC", "store"}));
-  }
+}
 
 TEST(ReplaceFile, RewritesAFileWithOtherHardLinksInPlace) {
   ScratchDir dir;
@@ -280,7 +279,8 @@ TEST(ReplaceFile, RefusesWhenTheEntryIsNoLongerTheFileOpened) {
          fs::rename(d / "new", d / "TAVIN.DIC");
        },
        ReplaceResult::Changed},
-      {"rewritten in place", [](const ScratchDir& d) { WriteBytes(d / "TAVIN.DIC", Pattern(900, 8)); },
+      {"rewritten in place",
+       [](const ScratchDir& d) { WriteBytes(d / "TAVIN.DIC", Pattern(900, 8)); },
        ReplaceResult::Changed},
       {"removed", [](const ScratchDir& d) { fs::remove(d / "TAVIN.DIC"); },
        ReplaceResult::Unchanged},
@@ -309,8 +309,8 @@ TEST(ReplaceFile, RefusesWhenTheEntryIsNoLongerTheFileOpened) {
 // The access ACL and the extended attributes of the file, as the tools
 // show them.
 std::string AttributesOf(const std::string& path) {
-  std::string command = "getfacl -c -p '" + path + "' 2>&1; getfattr -d -m - '" + path +
-                        "' 2>&1 | grep -v '^# file'";
+  std::string command =
+      "getfacl -c -p '" + path + "' 2>&1; getfattr -d -m - '" + path + "' 2>&1 | grep -v '^# file'";
   std::string text;
   FILE* out = ::popen(command.c_str(), "r");
   char buffer[256];

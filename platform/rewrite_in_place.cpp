@@ -16,11 +16,10 @@ namespace {
 // written back, and the file cut to its old size if its size changed.
 // Blocks beyond that were never touched (nor are holes of a sparse file
 // filled, which could need room the disk no longer has).
-bool PutBack(DiskCalls& disk, int fd, const std::vector<uint8_t>& old, size_t written,
-             bool cut, const std::string& path, std::string* err) {
+bool PutBack(DiskCalls& disk, int fd, const std::vector<uint8_t>& old, size_t written, bool cut,
+             const std::string& path, std::string* err) {
   if (!WriteWhole(disk, fd, old, std::min(written, old.size()), path, err)) return false;
-  if ((cut || written > old.size()) &&
-      disk.Ftruncate(fd, static_cast<off_t>(old.size())) != 0)
+  if ((cut || written > old.size()) && disk.Ftruncate(fd, static_cast<off_t>(old.size())) != 0)
     return FailWith(err, "truncate " + path, errno);
   disk.Fsync(fd);  // the old bytes are what every reader sees, synced or not
   return true;
@@ -67,8 +66,11 @@ ReplaceResult RewriteInPlace(DiskCalls& disk, const ReplaceTarget& target,
       disk.Fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(image.size())) != 0) {
     int error = errno;
     if (error == EOPNOTSUPP || error == ENOSYS)
-      FailWith(err, path + " can only be rewritten in place, and its file system cannot "
-                    "reserve room for it to grow", error);
+      FailWith(err,
+               path +
+                   " can only be rewritten in place, and its file system cannot "
+                   "reserve room for it to grow",
+               error);
     else
       FailWith(err, "reserve room for " + path, error);
     return give_up(ReplaceResult::Unchanged);
@@ -82,8 +84,7 @@ ReplaceResult RewriteInPlace(DiskCalls& disk, const ReplaceTarget& target,
     ok = FailWith(err, "truncate " + path, errno);
   if (!ok) {
     std::string why;
-    if (PutBack(disk, fd, old, written, cut, path, &why))
-      return give_up(ReplaceResult::Unchanged);
+    if (PutBack(disk, fd, old, written, cut, path, &why)) return give_up(ReplaceResult::Unchanged);
     *err += "; putting the old bytes back failed too: " + why;
     return give_up(ReplaceResult::Damaged);
   }

@@ -42,20 +42,33 @@ TEST(RewriteInPlace, AFailedWriteOrCutPutsTheOldBytesBack) {
     ReplaceResult result;
     bool old_after;  // else the new bytes
   } cases[] = {
-      {"the cut fails", 3000, {.first = 1, .error = EIO, .targets = kFaultTruncates},
-       ReplaceResult::Unchanged, true},
-      {"the write fails", 30000, {.first = 1, .error = ENOSPC, .targets = kFaultWrites},
-       ReplaceResult::Unchanged, true},
-      {"the old bytes are read", 3000, {.first = 1, .error = EIO, .targets = kFaultReads},
-       ReplaceResult::Unchanged, true},
-      {"the sync fails", 3000, {.first = 1, .error = EIO, .targets = kFaultSyncs},
-       ReplaceResult::Unsynced, false},
+      {"the cut fails",
+       3000,
+       {.first = 1, .error = EIO, .targets = kFaultTruncates},
+       ReplaceResult::Unchanged,
+       true},
+      {"the write fails",
+       30000,
+       {.first = 1, .error = ENOSPC, .targets = kFaultWrites},
+       ReplaceResult::Unchanged,
+       true},
+      {"the old bytes are read",
+       3000,
+       {.first = 1, .error = EIO, .targets = kFaultReads},
+       ReplaceResult::Unchanged,
+       true},
+      {"the sync fails",
+       3000,
+       {.first = 1, .error = EIO, .targets = kFaultSyncs},
+       ReplaceResult::Unsynced,
+       false},
       // The cut fails, and so does every write after it: the file cannot be
       // put back, and that is said.
-      {"the cut and the writes after it fail", 3000,
-       {.first = 2, .from_then_on = true, .error = EIO,
-        .targets = kFaultWrites | kFaultTruncates},
-       ReplaceResult::Damaged, false},
+      {"the cut and the writes after it fail",
+       3000,
+       {.first = 2, .from_then_on = true, .error = EIO, .targets = kFaultWrites | kFaultTruncates},
+       ReplaceResult::Damaged,
+       false},
   };
   for (const Case& c : cases) {
     Linked f(old);
@@ -115,8 +128,8 @@ TEST(ReplaceFile, AnImageBeyondTheFileSizeLimitIsRefusedBeforeAnyWrite) {
 class FullExt2 : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string image = scratch_ / "disk.img", mkfs = "mkfs.ext2 -q -F -b 1024 " + image +
-                                                     " 2048 >/dev/null 2>&1";
+    std::string image = scratch_ / "disk.img",
+                mkfs = "mkfs.ext2 -q -F -b 1024 " + image + " 2048 >/dev/null 2>&1";
     fs::create_directories(mount_);
     if (std::system(mkfs.c_str()) != 0)
       GTEST_SKIP() << "mkfs.ext2 is not there or fails (e2fsprogs)";
@@ -135,8 +148,9 @@ class FullExt2 : public ::testing::Test {
            std::fflush(filler) == 0) {
     }
     std::fclose(filler);
-    if (keep) ::truncate((mount_ + "/filler").c_str(), fs::file_size(mount_ + "/filler") -
-                                                           static_cast<off_t>(keep));
+    if (keep)
+      ::truncate((mount_ + "/filler").c_str(),
+                 fs::file_size(mount_ + "/filler") - static_cast<off_t>(keep));
   }
   ScratchDir scratch_;
   std::string mount_ = scratch_ / "mnt";

@@ -12,12 +12,10 @@ TEST(LayOutScreen, CentresTheScreenAndShowsTheStatusLineOnlyBelowIt) {
     bool status_shown;
     int status_row;
   } cases[] = {
-      {25, 80, 0, 0, false, 0},   // the screen fills the terminal
-      {24, 80, 0, 0, false, 0},   // one row short: no status line either
-      {26, 80, 0, 0, true, 25},   // the one row to spare takes it
-      {30, 80, 2, 0, true, 27},
-      {31, 100, 3, 10, true, 28},
-      {50, 81, 12, 0, true, 37},
+      {25, 80, 0, 0, false, 0},  // the screen fills the terminal
+      {24, 80, 0, 0, false, 0},  // one row short: no status line either
+      {26, 80, 0, 0, true, 25},  // the one row to spare takes it
+      {30, 80, 2, 0, true, 27}, {31, 100, 3, 10, true, 28}, {50, 81, 12, 0, true, 37},
   };
   for (const Case& c : cases) {
     ScreenLayout layout = LayOutScreen(c.lines, c.columns);

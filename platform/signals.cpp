@@ -18,9 +18,9 @@ volatile sig_atomic_t terminal_given_back = 0;  // by a handler
 // The signals whose default ends the process and that come from outside
 // it; the real-time signals, from SIGRTMIN (a call, not a constant) to
 // SIGRTMAX, are added at installation.
-constexpr int kTerminationSignals[] = {
-    SIGTERM, SIGHUP,   SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM,
-    SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT};
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,  SIGINT,    SIGUSR1,
+                                       SIGUSR2, SIGALRM, SIGXCPU,  SIGVTALRM, SIGPROF,
+                                       SIGIO,   SIGPWR,  SIGSTKFLT};
 // The signals of a fault in the process itself.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};

@@ -1,14 +1,14 @@
 #include "platform/signals.h"
 
-#include <gtest/gtest.h>
 #include <errno.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/exit_chain.h"
@@ -61,9 +61,9 @@ ChildEnd RunChild(const std::function<void()>& body) {
 // The handler gives the terminal back and notes the signal, nothing more;
 // the exit chain runs on the way out, outside the handler.
 TEST(Signals, TerminationRestoresTheTerminalAndTheWayOutRunsTheChainAndDiesBySignal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-                     SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5,
-                     SIGRTMAX}) {
+  for (int signal :
+       {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+        SIGIO, SIGPWR, SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
     ChildEnd end = RunChild([signal] {
       ::raise(signal);
       Report(TerminationPending() == signal ? "P" : "-");

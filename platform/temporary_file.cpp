@@ -15,9 +15,7 @@ namespace lexidor {
 
 namespace {
 
-std::string BaseName(const std::string& path) {
-  return path.substr(path.find_last_of('/') + 1);
-}
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 // The start of the names of the temporary files of `target`: "DIR/.NAME.".
 std::string TemporaryPrefix(const std::string& target) {

@@ -1,11 +1,10 @@
 #include "platform/temporary_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include "testing/replace_test_support.h"
 
@@ -64,19 +63,17 @@ TEST(TemporaryFile, OnlyTheLeftoversOfWritersThatAreGoneAreRemoved) {
   const std::string live = std::to_string(writing);
   for (const std::string& name : std::vector<std::string>{
            ".TAVIN.DIC." + gone + ".aB3xYz", ".TAVIN.DIC." + live + ".qwerty",
-        ".TAVIN.DIC." + gone + ".locked", ".TAVIN.DIC.Xy12ab", ".TAVIN.DIC." + gone + ".toolong",
-        ".OTHER.DIC." + gone + ".aB3xYz", "TAVIN.DIC"})
+           ".TAVIN.DIC." + gone + ".locked", ".TAVIN.DIC.Xy12ab", ".TAVIN.DIC." + gone + ".toolong",
+           ".OTHER.DIC." + gone + ".aB3xYz", "TAVIN.DIC"})
     WriteBytes(dir / name, {1});
   // A writer in another pid space: its pid looks gone, its lock is held.
   pid_t locker = HoldLock(dir / (".TAVIN.DIC." + gone + ".locked"));
 
   EXPECT_EQ(RemoveLeftoverTemporaries(RealDiskCalls(), dir / "TAVIN.DIC"), 1);
-  EXPECT_EQ(dir.Names(),
-            (std::vector<std::string>{".OTHER.DIC." + gone + ".aB3xYz",
-                                      ".TAVIN.DIC." + gone + ".locked",
-                                      ".TAVIN.DIC." + gone + ".toolong",
-                                      ".TAVIN.DIC." + live + ".qwerty", ".TAVIN.DIC.Xy12ab",
-                                      "TAVIN.DIC"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{
+                             ".OTHER.DIC." + gone + ".aB3xYz", ".TAVIN.DIC." + gone + ".locked",
+                             ".TAVIN.DIC." + gone + ".toolong", ".TAVIN.DIC." + live + ".qwerty",
+                             ".TAVIN.DIC.Xy12ab", "TAVIN.DIC"}));
   ::kill(locker, SIGKILL);
   ::kill(writing, SIGKILL);
   ::waitpid(locker, nullptr, 0);

@@ -30,8 +30,8 @@ class Terminal {
   virtual void End() = 0;
 
   // Shows the screen and the hardware cursor (column and row from 1).
-  virtual void Present(const VideoMemory& screen, int cursor_column,
-                       int cursor_row, bool cursor_visible) = 0;
+  virtual void Present(const VideoMemory& screen, int cursor_column, int cursor_row,
+                       bool cursor_visible) = 0;
 
   // The status line of our own, up to 80 characters, shown from the next
   // Present on in the row below the screen where the terminal has one

@@ -81,7 +81,8 @@ volatile std::sig_atomic_t stops_handled = 0;
 
 TEST(TerminalRestore, NotesEachRunOfTheStopHandler) {
   Pty pty;
-  struct sigaction handler {}, before {};
+  struct sigaction handler {
+  }, before{};
   handler.sa_handler = [](int) { stops_handled = stops_handled + 1; };
   sigemptyset(&handler.sa_mask);
   ASSERT_EQ(sigaction(SIGTSTP, &handler, &before), 0);

@@ -10,17 +10,25 @@ TEST(LineDrawingFromAcsc, MapsOnlyWhatTheStringHolds) {
   // letters by characters of its own font.
   LineDrawingSet xterm =
       LineDrawingFromAcsc("``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
-  LineDrawingSet tmux = LineDrawingFromAcsc(
-      "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+  LineDrawingSet tmux =
+      LineDrawingFromAcsc("++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
   LineDrawingSet linux_console = LineDrawingFromAcsc("+\x10,\x11q\xc4x\xb3");
   struct Case {
     const LineDrawingSet& set;
     char letter;
     char shown;
   } cases[] = {
-      {xterm, 'q', 'q'}, {xterm, 'l', 'l'},  {xterm, ',', 0},    {xterm, '+', 0},
-      {xterm, '-', 0},   {xterm, '.', 0},    {tmux, ',', ','},   {tmux, '.', '.'},
-      {tmux, 'q', 'q'},  {linux_console, '+', '\x10'},           {linux_console, 'x', '\xb3'},
+      {xterm, 'q', 'q'},
+      {xterm, 'l', 'l'},
+      {xterm, ',', 0},
+      {xterm, '+', 0},
+      {xterm, '-', 0},
+      {xterm, '.', 0},
+      {tmux, ',', ','},
+      {tmux, '.', '.'},
+      {tmux, 'q', 'q'},
+      {linux_console, '+', '\x10'},
+      {linux_console, 'x', '\xb3'},
       {linux_console, 'l', 0},
   };
   for (const Case& c : cases) {

@@ -7,24 +7,17 @@ namespace {
 
 constexpr auto kPresentInterval = std::chrono::milliseconds(100);
 
-int WindowWidth(const Console& console) {
-  return console.Window.Right - console.Window.Left + 1;
-}
+int WindowWidth(const Console& console) { return console.Window.Right - console.Window.Left + 1; }
 
-int WindowHeight(const Console& console) {
-  return console.Window.Bottom - console.Window.Top + 1;
-}
+int WindowHeight(const Console& console) { return console.Window.Bottom - console.Window.Top + 1; }
 
 Cell& CellInWindow(Console& console, int column, int row) {
-  return console.Screen.At(console.Window.Left + column - 1,
-                           console.Window.Top + row - 1);
+  return console.Screen.At(console.Window.Left + column - 1, console.Window.Top + row - 1);
 }
 
 void Present(Console& console) {
-  console.Backend->Present(console.Screen,
-                           console.Window.Left + console.Column - 1,
-                           console.Window.Top + console.Row - 1,
-                           console.CursorVisible);
+  console.Backend->Present(console.Screen, console.Window.Left + console.Column - 1,
+                           console.Window.Top + console.Row - 1, console.CursorVisible);
   console.LastPresent = console.Now();
 }
 
@@ -33,13 +26,11 @@ void ScrollUp(Console& console) {
   int width = WindowWidth(console);
   for (int row = 1; row < WindowHeight(console); ++row) {
     for (int column = 1; column <= width; ++column) {
-      CellInWindow(console, column, row) =
-          CellInWindow(console, column, row + 1);
+      CellInWindow(console, column, row) = CellInWindow(console, column, row + 1);
     }
   }
   for (int column = 1; column <= width; ++column) {
-    CellInWindow(console, column, WindowHeight(console)) =
-        Cell{' ', console.TextAttribute};
+    CellInWindow(console, column, WindowHeight(console)) = Cell{' ', console.TextAttribute};
   }
 }
 
@@ -83,8 +74,7 @@ void EndConsole(Console& console) {
 }
 
 void SetWindow(Console& console, int x1, int y1, int x2, int y2) {
-  if (x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows ||
-      x1 > x2 || y1 > y2) {
+  if (x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows || x1 > x2 || y1 > y2) {
     return;
   }
   console.Window = ConsoleWindow{x1, y1, x2, y2};
@@ -104,14 +94,12 @@ void ClearWindow(Console& console) {
 
 void ClearToLineEnd(Console& console) {
   for (int column = console.Column; column <= WindowWidth(console); ++column) {
-    CellInWindow(console, column, console.Row) =
-        Cell{' ', console.TextAttribute};
+    CellInWindow(console, column, console.Row) = Cell{' ', console.TextAttribute};
   }
 }
 
 void MoveCursor(Console& console, int column, int row) {
-  if (column < 1 || row < 1 || column > WindowWidth(console) ||
-      row > WindowHeight(console)) {
+  if (column < 1 || row < 1 || column > WindowWidth(console) || row > WindowHeight(console)) {
     return;
   }
   console.Column = column;
@@ -124,13 +112,13 @@ int CursorRow(const Console& console) { return console.Row; }
 
 void SetTextColour(Console& console, int colour) {
   uint8_t blink = colour >= 16 ? 0x80 : 0;
-  console.TextAttribute = static_cast<uint8_t>(
-      (console.TextAttribute & 0x70) | (colour & 0x0f) | blink);
+  console.TextAttribute =
+      static_cast<uint8_t>((console.TextAttribute & 0x70) | (colour & 0x0f) | blink);
 }
 
 void SetBackground(Console& console, int colour) {
-  console.TextAttribute = static_cast<uint8_t>(
-      (console.TextAttribute & 0x8f) | ((colour & 0x07) << 4));
+  console.TextAttribute =
+      static_cast<uint8_t>((console.TextAttribute & 0x8f) | ((colour & 0x07) << 4));
 }
 
 void WriteChar(Console& console, uint8_t character) {
@@ -142,8 +130,7 @@ void WriteChar(Console& console, uint8_t character) {
     console.Column = std::max(1, console.Column - 1);
     return;
   }
-  CellInWindow(console, console.Column, console.Row) =
-      Cell{character, console.TextAttribute};
+  CellInWindow(console, console.Column, console.Row) = Cell{character, console.TextAttribute};
   if (++console.Column > WindowWidth(console)) NewLine(console);
 }
 
@@ -175,8 +162,8 @@ bool KeyWaiting(Console& console) {
 }
 
 bool PresentIsDue(Console& console) {
-  return console.Begun && (!console.LastPresent ||
-                           console.Now() - *console.LastPresent >= kPresentInterval);
+  return console.Begun &&
+         (!console.LastPresent || console.Now() - *console.LastPresent >= kPresentInterval);
 }
 
 void PresentIfDue(Console& console) {
@@ -191,12 +178,8 @@ void HideCursor(Console& console) { console.CursorVisible = false; }
 
 void ShowCursor(Console& console) { console.CursorVisible = true; }
 
-void SaveScreen(const Console& console, ScreenSave& save) {
-  save = console.Screen;
-}
+void SaveScreen(const Console& console, ScreenSave& save) { save = console.Screen; }
 
-void RestoreScreen(Console& console, const ScreenSave& save) {
-  console.Screen = save;
-}
+void RestoreScreen(Console& console, const ScreenSave& save) { console.Screen = save; }
 
 }  // namespace lexidor

@@ -27,14 +27,12 @@ TEST(Console, TextColourAndBackground) {
     int colour;
     uint8_t after;
   } cases[] = {
-      {0x07, true, 15, 0x0f},
-      {0x17, true, 143, 0x9f},   // blinking white, background kept
-      {0x9f, true, 15, 0x1f},    // blink goes off again
-      {0x47, true, 16, 0xc0},    // 16 and more blink
-      {0x1f, true, 0x2e, 0x9e},  // only the low four bits are the colour
-      {0x07, false, 1, 0x17},
-      {0x9f, false, 4, 0xcf},    // text colour and blink kept
-      {0x4f, false, 15, 0x7f},   // 15 & 7
+      {0x07, true, 15, 0x0f},   {0x17, true, 143, 0x9f},  // blinking white, background kept
+      {0x9f, true, 15, 0x1f},                             // blink goes off again
+      {0x47, true, 16, 0xc0},                             // 16 and more blink
+      {0x1f, true, 0x2e, 0x9e},                           // only the low four bits are the colour
+      {0x07, false, 1, 0x17},   {0x9f, false, 4, 0xcf},   // text colour and blink kept
+      {0x4f, false, 15, 0x7f},                            // 15 & 7
   };
   for (const Case& c : cases) {
     Console console;
@@ -44,8 +42,7 @@ TEST(Console, TextColourAndBackground) {
     } else {
       SetBackground(console, c.colour);
     }
-    EXPECT_EQ(console.TextAttribute, c.after)
-        << (c.text ? "text " : "background ") << c.colour;
+    EXPECT_EQ(console.TextAttribute, c.after) << (c.text ? "text " : "background ") << c.colour;
   }
 }
 
@@ -86,7 +83,7 @@ TEST(Console, AWindowOutsideTheScreenIsIgnored) {
   MoveCursor(console, 2, 2);
   struct {
     int x1, y1, x2, y2;
-  } bad[] = {{0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25},
+  } bad[] = {{0, 1, 80, 25}, {1, 0, 80, 25},  {1, 1, 81, 25},
              {1, 1, 80, 26}, {30, 1, 29, 25}, {1, 9, 80, 8}};
   for (auto b : bad) SetWindow(console, b.x1, b.y1, b.x2, b.y2);
   EXPECT_EQ(console.Window.Left, 10);
@@ -190,8 +187,8 @@ TEST(Console, LinesBeforeTheFullScreenGoToTheNormalScreen) {
   WriteText(console, "abc\b\bX");
   NewLine(console);
   WriteText(console, "I cannot find the dictionary!");
-  EXPECT_EQ(terminal.Lines(), (std::vector<std::string>{
-                                  "Loading words from dictionary...", "aXc"}));
+  EXPECT_EQ(terminal.Lines(),
+            (std::vector<std::string>{"Loading words from dictionary...", "aXc"}));
   EXPECT_EQ(console.Screen, VideoMemory{});
   EndConsole(console);  // sends the unfinished line
   EXPECT_EQ(terminal.Lines().back(), "I cannot find the dictionary!");

@@ -85,8 +85,7 @@ constexpr std::array<HelpPage, 3> kHelpPages = {{
     },
 }};
 
-constexpr std::string_view kPagePrompt =
-    "              [RETURN] FOR NEXT PAGE - [ESC] TO EXIT";
+constexpr std::string_view kPagePrompt = "              [RETURN] FOR NEXT PAGE - [ESC] TO EXIT";
 
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;

@@ -12,8 +12,7 @@ namespace {
 
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
-const std::string kPagePrompt =
-    "              [RETURN] FOR NEXT PAGE - [ESC] TO EXIT";
+const std::string kPagePrompt = "              [RETURN] FOR NEXT PAGE - [ESC] TO EXIT";
 
 struct Help : TestConsole {
   VideoMemory before;
@@ -109,10 +108,8 @@ TEST(Help, EveryPageLineForLine) {
   for (int page = 1; page <= 3; ++page) {
     const Presentation& p = shown[static_cast<size_t>(page - 1)];
     for (int row = 1; row <= 21; ++row) {
-      bool empty = std::count(empty_rows[page - 1].begin(),
-                              empty_rows[page - 1].end(), row) > 0;
-      EXPECT_EQ(PageRow(p, row).empty(), empty)
-          << "page " << page << " row " << row;
+      bool empty = std::count(empty_rows[page - 1].begin(), empty_rows[page - 1].end(), row) > 0;
+      EXPECT_EQ(PageRow(p, row).empty(), empty) << "page " << page << " row " << row;
     }
     EXPECT_EQ(PageRow(p, 22), kPagePrompt) << "page " << page;
     EXPECT_EQ(p.CursorRow, 23);  // no line end after the prompt, no scrolling
@@ -137,11 +134,9 @@ TEST(Help, FillsTheHelpAreaInTheSchemesColours) {
       for (int column = 1; column <= kScreenColumns; ++column) {
         bool area = column >= 5 && column <= 75 && row >= 2 && row <= 23;
         if (area) {
-          ASSERT_EQ(page2.Screen.At(column, row).Attribute, c.attribute)
-              << column << "," << row;
+          ASSERT_EQ(page2.Screen.At(column, row).Attribute, c.attribute) << column << "," << row;
         } else {
-          ASSERT_EQ(page2.Screen.At(column, row), h.before.At(column, row))
-              << column << "," << row;
+          ASSERT_EQ(page2.Screen.At(column, row), h.before.At(column, row)) << column << "," << row;
         }
       }
       if (row >= 2 && row <= 23) {

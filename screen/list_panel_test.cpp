@@ -48,15 +48,12 @@ TEST(ListPanel, ChoosesTheRowsAroundTheCurrentEntry) {
     int count, current;
     int top_row, bottom_row, first_entry;  // rows top..bottom show entries
   } cases[] = {
-      {0, 0, 0, -1, 0},     // empty: nothing
-      {1, 1, 12, 12, 1},
-      {30, 5, 8, 23, 1},    // rows 8-11: 1-4, 12: 5, 13-23: 6-16
-      {30, 30, 1, 12, 19},  // rows 1-11: 19-29, 12: 30
-      {40, 15, 1, 23, 4},   // rows 1-11: 4-14, 13-23: 16-26
-      {30, 1, 12, 23, 1},
-      {12, 12, 1, 12, 1},
-      {23, 12, 1, 23, 1},
-      {5, 0, 0, -1, 0},     // no Current entry: shown as empty
+      {0, 0, 0, -1, 0},                        // empty: nothing
+      {1, 1, 12, 12, 1},   {30, 5, 8, 23, 1},  // rows 8-11: 1-4, 12: 5, 13-23: 6-16
+      {30, 30, 1, 12, 19},                     // rows 1-11: 19-29, 12: 30
+      {40, 15, 1, 23, 4},                      // rows 1-11: 4-14, 13-23: 16-26
+      {30, 1, 12, 23, 1},  {12, 12, 1, 12, 1},
+      {23, 12, 1, 23, 1},  {5, 0, 0, -1, 0},  // no Current entry: shown as empty
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.current << " of " << c.count);
@@ -100,8 +97,7 @@ TEST(ListPanel, MarkersInAndOutOfTheBar) {
     EXPECT_EQ(PanelRow(t.console, 56, 13), Shown("\x10W03"));
     EXPECT_EQ(t.console.Screen.At(56, 13).Attribute, c.bar);
     EXPECT_EQ(t.console.Screen.At(78, 13).Attribute, c.bar);  // whole row
-    EXPECT_EQ(t.console.Screen.At(56, 14).Attribute,
-              0x0f | (c.scheme.NormalBackground << 4));
+    EXPECT_EQ(t.console.Screen.At(56, 14).Attribute, 0x0f | (c.scheme.NormalBackground << 4));
 
     words[2].Marked = 0;
     DrawHoldingListPanel(t.console, words.list);
@@ -159,8 +155,7 @@ TEST(ListPanel, TouchesNothingOutsideItsPanel) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       bool panel = column >= 56 && column <= 78 && row >= 2 && row <= 24;
       if (!panel) {
-        ASSERT_EQ(t.console.Screen.At(column, row), before.At(column, row))
-            << column << "," << row;
+        ASSERT_EQ(t.console.Screen.At(column, row), before.At(column, row)) << column << "," << row;
       }
     }
   }

@@ -30,15 +30,19 @@ constexpr int kHoldingListSeparator = 55;
 // The middle column holds the title block; notices are centred in it.
 constexpr int kMiddleLeft = 27;
 constexpr int kMiddleWidth = 28;
-constexpr std::string_view kNotices[] = {"User words of TAVIN.DIC",
-                                         "Copyright 2026 Lexidor team"};
+constexpr std::string_view kNotices[] = {"User words of TAVIN.DIC", "Copyright 2026 Lexidor team"};
 
 constexpr std::string_view kLegend[] = {
-    "[SPACEBAR] (un)mark word", "[A]dd Single Word",
-    "[L]oad file of words",     "[E]xchange marked words",
-    "[D]elete marked words",    "[M]ark all words",
-    "[U]nmark all words",       "[S]ave Word List & Quit",
-    "[W]rite words to disk",    "[Q]uit and abandon changes",
+    "[SPACEBAR] (un)mark word",
+    "[A]dd Single Word",
+    "[L]oad file of words",
+    "[E]xchange marked words",
+    "[D]elete marked words",
+    "[M]ark all words",
+    "[U]nmark all words",
+    "[S]ave Word List & Quit",
+    "[W]rite words to disk",
+    "[Q]uit and abandon changes",
     "[H]elp",
 };
 
@@ -62,8 +66,7 @@ void DrawFrame(Console& console) {
   WriteHorizontalLine(console, kFrameRight - kFrameLeft - 1);
   WriteChar(console, kTopRight);
   for (int row = 2; row < kScreenRows; ++row) {
-    for (int column : {kFrameLeft, kWordListSeparator, kHoldingListSeparator,
-                       kFrameRight}) {
+    for (int column : {kFrameLeft, kWordListSeparator, kHoldingListSeparator, kFrameRight}) {
       WriteAt(console, column, row, kVertical);
     }
   }

@@ -15,9 +15,7 @@ struct MainScreen : TestConsole {
     SetBackground(console, 1);
     DrawMainScreen(console);
   }
-  uint8_t At(int column, int row) {
-    return console.Screen.At(column, row).Character;
-  }
+  uint8_t At(int column, int row) { return console.Screen.At(column, row).Character; }
 };
 
 TEST(MainScreen, TakesTheFullScreenFirst) {
@@ -49,12 +47,10 @@ TEST(MainScreen, FrameCornersAndJunctions) {
     int column, row;
     uint8_t character;
   } cases[] = {
-      {1, 1, ' '},    {2, 1, 201},   {79, 1, 187},  {2, 25, 200},
-      {79, 25, 188},  {26, 1, 203},  {55, 1, 203},  {26, 25, 202},
-      {55, 25, 202},  {26, 5, 204},  {55, 5, 185},  {3, 1, '['},
-      {16, 1, 205},   {71, 1, ']'},  {72, 1, 205},  {27, 25, 205},
-      {28, 25, '['},  {53, 25, ']'}, {54, 25, 205}, {80, 1, ' '},
-      {80, 13, ' '},  {80, 25, ' '}, {1, 13, ' '},  {1, 25, ' '},
+      {1, 1, ' '},   {2, 1, 201},   {79, 1, 187},  {2, 25, 200},  {79, 25, 188}, {26, 1, 203},
+      {55, 1, 203},  {26, 25, 202}, {55, 25, 202}, {26, 5, 204},  {55, 5, 185},  {3, 1, '['},
+      {16, 1, 205},  {71, 1, ']'},  {72, 1, 205},  {27, 25, 205}, {28, 25, '['}, {53, 25, ']'},
+      {54, 25, 205}, {80, 1, ' '},  {80, 13, ' '}, {80, 25, ' '}, {1, 13, ' '},  {1, 25, ' '},
   };
   for (auto c : cases) {
     EXPECT_EQ(s.At(c.column, c.row), c.character) << c.column << "," << c.row;
@@ -152,12 +148,10 @@ struct Titles {
 
 Titles TitleAttributes(const Console& console) {
   for (int column = 5; column <= 13; ++column) {
-    EXPECT_EQ(console.Screen.At(column, 1).Attribute,
-              console.Screen.At(5, 1).Attribute);
+    EXPECT_EQ(console.Screen.At(column, 1).Attribute, console.Screen.At(5, 1).Attribute);
   }
   for (int column = 58; column <= 69; ++column) {
-    EXPECT_EQ(console.Screen.At(column, 1).Attribute,
-              console.Screen.At(58, 1).Attribute);
+    EXPECT_EQ(console.Screen.At(column, 1).Attribute, console.Screen.At(58, 1).Attribute);
   }
   return {console.Screen.At(5, 1).Attribute, console.Screen.At(58, 1).Attribute};
 }
@@ -167,9 +161,8 @@ TEST(MainScreen, TheActiveTitleBlinks) {
   constexpr uint8_t kBlinkingWhite = 0x9f;  // 143 on blue
   constexpr uint8_t kWhite = 0x1f;
   // Twice in a row each: every call redraws both names.
-  for (ActiveList active :
-       {ActiveList::WordList, ActiveList::HoldingList, ActiveList::HoldingList,
-        ActiveList::WordList, ActiveList::WordList}) {
+  for (ActiveList active : {ActiveList::WordList, ActiveList::HoldingList, ActiveList::HoldingList,
+                            ActiveList::WordList, ActiveList::WordList}) {
     DrawListTitles(s.console, active);
     Titles titles = TitleAttributes(s.console);
     bool word_list = active == ActiveList::WordList;

@@ -31,8 +31,7 @@ struct Underneath {
 Underneath OpenBox(Console& console, int w, int h) {
   Underneath under{{}, CursorColumn(console), CursorRow(console)};
   SaveScreen(console, under.screen);
-  SetWindow(console, kCentreColumn - w / 2, kTopRow, kCentreColumn + w / 2,
-            kTopRow + h - 1);
+  SetWindow(console, kCentreColumn - w / 2, kTopRow, kCentreColumn + w / 2, kTopRow + h - 1);
   SetBackground(console, kBoxBackground);
   ClearWindow(console);
   return under;
@@ -66,8 +65,8 @@ namespace {
 
 // A box sized for an answer of max_length, taking a line of up to
 // `longest` where it reads one.
-void AskInBox(Console& console, std::string_view prompt, std::string& answer,
-              int max_length, size_t longest, bool escape_leaves) {
+void AskInBox(Console& console, std::string_view prompt, std::string& answer, int max_length,
+              size_t longest, bool escape_leaves) {
   ShowCursor(console);
   int p = static_cast<int>(prompt.size());
   bool one_key = max_length == 1;
@@ -110,8 +109,8 @@ void ShowTail(Console& console, const std::string& line, int column, int row, si
 
 }  // namespace
 
-void PromptBox(Console& console, std::string_view prompt, std::string& answer,
-               int max_length, bool escape_leaves) {
+void PromptBox(Console& console, std::string_view prompt, std::string& answer, int max_length,
+               bool escape_leaves) {
   AskInBox(console, prompt, answer, max_length,
            static_cast<size_t>(std::clamp(max_length, 0, kMaxAnswerLength)), escape_leaves);
 }
@@ -142,8 +141,7 @@ void ReadLongLineAnswer(Console& console, std::string& answer, size_t longest, i
   int column = CursorColumn(console);
   int row = CursorRow(console);
   answer.clear();
-  for (uint8_t code = ReadKeyCode(console); code != kEnter;
-       code = ReadKeyCode(console)) {
+  for (uint8_t code = ReadKeyCode(console); code != kEnter; code = ReadKeyCode(console)) {
     if (code == kEscape && escape_leaves) {
       answer.clear();
       return;
@@ -176,8 +174,7 @@ void ShowMessageBox(Console& console, std::string_view message) {
   size_t widest = 0;
   for (std::string_view line : lines) widest = std::max(widest, line.size());
   Underneath under =
-      OpenBox(console, static_cast<int>(widest) + 4,
-              static_cast<int>(lines.size()) + 2);
+      OpenBox(console, static_cast<int>(widest) + 4, static_cast<int>(lines.size()) + 2);
   for (std::string_view line : lines) {
     NewLine(console);
     WriteText(console, "  ");

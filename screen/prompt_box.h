@@ -23,8 +23,8 @@ constexpr size_t kMaxFileNameLength = 4095;
 // whole-screen window are as before, the background is NormalBackground and
 // the cursor is hidden. With `escape_leaves`, Escape in a line ends it at
 // once with an empty answer, as for a search that the user gives up.
-void PromptBox(Console& console, std::string_view prompt, std::string& answer,
-               int max_length, bool escape_leaves = false);
+void PromptBox(Console& console, std::string_view prompt, std::string& answer, int max_length,
+               bool escape_leaves = false);
 
 // PromptBox with a line of kMaxAnswerLength, in a box of the same size and
 // place, but for a file name of up to kMaxFileNameLength bytes: the field

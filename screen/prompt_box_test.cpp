@@ -60,14 +60,11 @@ TEST(PromptBox, SizeAndPlace) {
     const Presentation& open = b.Open();
     for (int row = 1; row <= kScreenRows; ++row) {
       for (int column = 1; column <= kScreenColumns; ++column) {
-        bool inside = column >= c.left && column <= c.right && row >= 9 &&
-                      row <= c.bottom;
+        bool inside = column >= c.left && column <= c.right && row >= 9 && row <= c.bottom;
         if (inside) {
-          ASSERT_EQ(open.Screen.At(column, row).Attribute, kWhiteOnRed)
-              << column << "," << row;
+          ASSERT_EQ(open.Screen.At(column, row).Attribute, kWhiteOnRed) << column << "," << row;
         } else {
-          ASSERT_EQ(open.Screen.At(column, row), b.before.At(column, row))
-              << column << "," << row;
+          ASSERT_EQ(open.Screen.At(column, row), b.before.At(column, row)) << column << "," << row;
         }
       }
     }
@@ -134,8 +131,8 @@ TEST(PromptBox, LineEditor) {
       {"controls and high codes", {9, 10, 16, 31, 128, 200, 255, 'z'}, "z"},
       {"21st character", std::vector<uint8_t>(21, 'q'), std::string(20, 'q')},
       {"21st then backspace",
-       {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '1', '2', '3', '4',
-        '5', '6', '7', '8', '9', '0', 'X', kBackspace, 'Y'},
+       {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0',        '1', '2',
+        '3', '4', '5', '6', '7', '8', '9', '0', 'X', kBackspace, 'Y'},
        "1234567890123456789Y"},
   };
   for (const Case& c : cases) {
@@ -251,10 +248,8 @@ TEST(MessageBox, LongMessagesWrapInsideTheScreen) {
     std::string message;
     std::vector<std::string> lines;
   } cases[] = {
-      {std::string(30, 'a') + " " + std::string(41, 'b') + " " +
-           std::string(10, 'c'),
-       {std::string(30, 'a') + " " + std::string(41, 'b'),
-        std::string(10, 'c')}},
+      {std::string(30, 'a') + " " + std::string(41, 'b') + " " + std::string(10, 'c'),
+       {std::string(30, 'a') + " " + std::string(41, 'b'), std::string(10, 'c')}},
       {std::string(80, 'x'), {std::string(72, 'x'), std::string(8, 'x')}},
       {std::string(2000, 'z'), std::vector<std::string>(14, std::string(72, 'z'))},
   };

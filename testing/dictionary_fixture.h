@@ -1,10 +1,10 @@
 // For the engine's tests: a dictionary file made in memory and opened.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "dict/dictionary.h"
 #include "dict/node_store.h"

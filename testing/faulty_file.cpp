@@ -23,8 +23,8 @@ struct FaultyFileSystem::State {
   bool Failing(unsigned kind) {
     if (!(plan.targets & kind)) return false;
     int64_t ordinal = ++counts.targeted;
-    bool fail = plan.first > 0 &&
-                (ordinal == plan.first || (plan.from_then_on && ordinal > plan.first));
+    bool fail =
+        plan.first > 0 && (ordinal == plan.first || (plan.from_then_on && ordinal > plan.first));
     if (fail && plan.hook) {
       if (ordinal == plan.first) plan.hook();
       return false;
@@ -39,12 +39,10 @@ namespace {
 
 class FaultyFile : public File {
  public:
-  FaultyFile(std::unique_ptr<File> inner,
-             std::shared_ptr<FaultyFileSystem::State> state)
+  FaultyFile(std::unique_ptr<File> inner, std::shared_ptr<FaultyFileSystem::State> state)
       : inner_(std::move(inner)), state_(std::move(state)) {}
 
-  bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got,
-              std::string* err) override {
+  bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got, std::string* err) override {
     ++state_->counts.reads;
     if (state_->Fails(kFaultReads, "read", err)) {
       *got = 0;
@@ -53,8 +51,7 @@ class FaultyFile : public File {
     return inner_->ReadAt(offset, data, count, got, err);
   }
 
-  bool WriteAt(int64_t offset, const uint8_t* data, size_t count,
-               std::string* err) override {
+  bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) override {
     ++state_->counts.writes;
     if (state_->Fails(kFaultWrites, "write", err)) return false;
     if (state_->record_writes) state_->write_offsets.push_back(offset);
@@ -83,9 +80,7 @@ class FaultyFile : public File {
     return inner_->Close(err);
   }
 
-  bool Identify(FileIdentity* id, std::string* err) override {
-    return inner_->Identify(id, err);
-  }
+  bool Identify(FileIdentity* id, std::string* err) override { return inner_->Identify(id, err); }
 
  private:
   std::unique_ptr<File> inner_;
@@ -106,9 +101,7 @@ class FaultyDisk : public DiskCalls {
   int Lstat(const char* path, struct stat* st) override {
     return Other() ? Failed() : real_.Lstat(path, st);
   }
-  int Fstat(int fd, struct stat* st) override {
-    return Other() ? Failed() : real_.Fstat(fd, st);
-  }
+  int Fstat(int fd, struct stat* st) override { return Other() ? Failed() : real_.Fstat(fd, st); }
   int Access(const char* path, int mode) override {
     return Other() ? Failed() : real_.Access(path, mode);
   }
@@ -121,9 +114,7 @@ class FaultyDisk : public DiskCalls {
   int Fchown(int fd, uid_t uid, gid_t gid) override {
     return Other() ? Failed() : real_.Fchown(fd, uid, gid);
   }
-  int Fchmod(int fd, mode_t mode) override {
-    return Other() ? Failed() : real_.Fchmod(fd, mode);
-  }
+  int Fchmod(int fd, mode_t mode) override { return Other() ? Failed() : real_.Fchmod(fd, mode); }
   int Fallocate(int fd, int mode, off_t offset, off_t length) override {
     return Other() ? Failed() : real_.Fallocate(fd, mode, offset, length);
   }
@@ -209,22 +200,21 @@ bool FaultyFileSystem::Resolve(const std::string& path, std::string* full, std::
   return inner_.Resolve(path, full, err);
 }
 
-bool FaultyFileSystem::CreateOrReplace(const std::string& path,
-                                       const std::vector<uint8_t>& image, std::string* err) {
+bool FaultyFileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
+                                       std::string* err) {
   ++state_->counts.others;
   return inner_.CreateOrReplaceThrough(*disk_, path, image, err);
 }
 
-std::unique_ptr<File> FaultyFileSystem::Open(const std::string& path,
-                                             OpenMode mode, std::string* err) {
+std::unique_ptr<File> FaultyFileSystem::Open(const std::string& path, OpenMode mode,
+                                             std::string* err) {
   ++state_->counts.opens;
   std::unique_ptr<File> file = inner_.Open(path, mode, err);
   if (!file) return nullptr;
   return std::make_unique<FaultyFile>(std::move(file), state_);
 }
 
-bool FaultyFileSystem::Identify(const std::string& path, FileIdentity* id,
-                                std::string* err) {
+bool FaultyFileSystem::Identify(const std::string& path, FileIdentity* id, std::string* err) {
   return inner_.Identify(path, id, err);
 }
 
@@ -239,8 +229,6 @@ void FaultyFileSystem::ResetCounts() {
 
 void FaultyFileSystem::RecordWriteOffsets() { state_->record_writes = true; }
 
-const std::vector<int64_t>& FaultyFileSystem::WriteOffsets() const {
-  return state_->write_offsets;
-}
+const std::vector<int64_t>& FaultyFileSystem::WriteOffsets() const { return state_->write_offsets; }
 
 }  // namespace lexidor

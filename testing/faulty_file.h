@@ -28,8 +28,8 @@ enum FaultTarget : unsigned {
   // The other system calls of a replacement on the real disk: looking at
   // the file and its permission, making the temporary one and locking it,
   // its owner, mode and extended attributes, reserving room, closing, the
-  // rename or link and opening the directory. (Its reads, writes, syncs and truncation count as such;
-  // removing a temporary file never fails.)
+  // rename or link and opening the directory. (Its reads, writes, syncs and truncation count as
+  // such; removing a temporary file never fails.)
   kFaultDiskCalls = 16,
   kFaultEverything = 31,
 };
@@ -58,13 +58,11 @@ struct IoCounts {
   int64_t writes = 0;
   int64_t syncs = 0;
   int64_t truncates = 0;
-  int64_t others = 0;    // sizes, closes and replacements
+  int64_t others = 0;      // sizes, closes and replacements
   int64_t disk_calls = 0;  // the other calls of replacements (kFaultDiskCalls)
-  int64_t targeted = 0;  // operations of the plan's targets, failed or not
-  int64_t failed = 0;    // operations the plan failed
-  int64_t total() const {
-    return opens + reads + writes + syncs + truncates + others + disk_calls;
-  }
+  int64_t targeted = 0;    // operations of the plan's targets, failed or not
+  int64_t failed = 0;      // operations the plan failed
+  int64_t total() const { return opens + reads + writes + syncs + truncates + others + disk_calls; }
 };
 
 class FaultyFileSystem : public FileSystem {
@@ -74,8 +72,7 @@ class FaultyFileSystem : public FileSystem {
   explicit FaultyFileSystem(FileSystem& inner, FaultPlan plan = {});
   ~FaultyFileSystem() override;
 
-  std::unique_ptr<File> Open(const std::string& path, OpenMode mode,
-                             std::string* err) override;
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::string* err) override;
   // Replaces through the wrapped file system; where that reaches the real
   // disk, every system call of the replacement is counted and may fail.
   ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,

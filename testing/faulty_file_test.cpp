@@ -46,8 +46,7 @@ TEST(FaultyFile, FailsThePlannedWrites) {
     EXPECT_EQ(f.WriteEach(6), c.outcome) << c.plan.first;
     // A failed write changes nothing underneath.
     const std::vector<uint8_t>& bytes = *f.memory.Get("F");
-    for (int i = 1; i <= 6; ++i)
-      EXPECT_EQ(bytes[i], c.outcome[i - 1] == '+' ? i : 0) << i;
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(bytes[i], c.outcome[i - 1] == '+' ? i : 0) << i;
   }
 }
 
@@ -64,8 +63,8 @@ TEST(FaultyFile, ReportsTheErrnoMessage) {
 
 TEST(FaultyFile, FailsReadsAndSyncsWhenTargeted) {
   Fixture f;
-  f.faulty.SetPlan({.first = 2, .from_then_on = true, .error = EIO,
-                    .targets = kFaultReads | kFaultSyncs});
+  f.faulty.SetPlan(
+      {.first = 2, .from_then_on = true, .error = EIO, .targets = kFaultReads | kFaultSyncs});
   uint8_t buffer[4];
   size_t got = 99;
   std::string err;

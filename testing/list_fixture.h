@@ -2,8 +2,8 @@
 // word with "*" in front when marked and ">" when Current, e.g. "*>AB CD *EF".
 #pragma once
 
-#include <sstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,8 +32,7 @@ inline void Build(WordList& list, const std::string& text) {
   for (auto w = words.rbegin(); w != words.rend(); ++w) {
     std::string word = *w;
     bool marked = false, current = false;
-    for (; !word.empty() && (word[0] == '*' || word[0] == '>');
-         word.erase(0, 1)) {
+    for (; !word.empty() && (word[0] == '*' || word[0] == '>'); word.erase(0, 1)) {
       (word[0] == '*' ? marked : current) = true;
     }
     InsertLoadedWord(list, word);

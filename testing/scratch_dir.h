@@ -16,8 +16,7 @@ namespace lexidor {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lexidor-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "lexidor-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data()) ? pattern : "";
   }
   ~ScratchDir() {
@@ -60,8 +59,7 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 // Runs in `dir` for the lifetime of the object.
 class WorkingDirectory {
  public:
-  explicit WorkingDirectory(const std::string& dir)
-      : old_(std::filesystem::current_path()) {
+  explicit WorkingDirectory(const std::string& dir) : old_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir);
   }
   ~WorkingDirectory() {

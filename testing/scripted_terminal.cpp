@@ -26,8 +26,7 @@ const Presentation& ScriptedTerminal::Last() const {
   return presented_.back();
 }
 
-std::string ScreenText(const VideoMemory& screen, int column, int row,
-                       int length) {
+std::string ScreenText(const VideoMemory& screen, int column, int row, int length) {
   std::string text;
   for (int c = column; c < column + length && c <= kScreenColumns; ++c) {
     text.push_back(static_cast<char>(screen.At(c, row).Character));
@@ -35,9 +34,7 @@ std::string ScreenText(const VideoMemory& screen, int column, int row,
   return text;
 }
 
-void ScriptedTerminal::WriteLine(std::string_view text) {
-  lines_.emplace_back(text);
-}
+void ScriptedTerminal::WriteLine(std::string_view text) { lines_.emplace_back(text); }
 
 bool ScriptedTerminal::Begin(std::string* err) {
   if (!BeginFailure.empty()) {
@@ -55,8 +52,8 @@ void ScriptedTerminal::End() {
   ++end_count_;
 }
 
-void ScriptedTerminal::Present(const VideoMemory& screen, int cursor_column,
-                               int cursor_row, bool cursor_visible) {
+void ScriptedTerminal::Present(const VideoMemory& screen, int cursor_column, int cursor_row,
+                               bool cursor_visible) {
   bool status_shown = LayOutScreen(Height, Width).StatusShown;
   presented_.push_back(
       {screen, cursor_column, cursor_row, cursor_visible, status_shown ? status_ : ""});

@@ -15,8 +15,7 @@ namespace lexidor {
 
 // `length` characters of `screen` from (column, row) (whole screen, from 1)
 // as bytes, cut at the right edge.
-std::string ScreenText(const VideoMemory& screen, int column, int row,
-                       int length);
+std::string ScreenText(const VideoMemory& screen, int column, int row, int length);
 
 // One call of Present: the cells and the hardware cursor as shown.
 struct Presentation {

@@ -51,8 +51,8 @@ struct Tally {
   int64_t faults = 0;
   std::map<std::string, int> results;
   void Print(const std::string& what) const {
-    printf("%s: %d runs, %lld faults injected; old file %d times, new file %d times",
-           what.c_str(), runs, static_cast<long long>(faults), old_file, new_file);
+    printf("%s: %d runs, %lld faults injected; old file %d times, new file %d times", what.c_str(),
+           runs, static_cast<long long>(faults), old_file, new_file);
     if (torn) printf(", torn %d times", torn);
     for (const auto& [result, count] : results) printf("; %s %d", result.c_str(), count);
     printf("\n");

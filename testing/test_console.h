@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "testing/scripted_terminal.h"
 #include "screen/console.h"
+#include "testing/scripted_terminal.h"
 
 namespace lexidor {
 
@@ -19,8 +19,7 @@ struct TestConsole {
 };
 
 // The ScreenText of the console's cells.
-inline std::string ScreenText(const Console& console, int column, int row,
-                              int length) {
+inline std::string ScreenText(const Console& console, int column, int row, int length) {
   return ScreenText(console.Screen, column, row, length);
 }
 

@@ -10,8 +10,8 @@
 
 #include "app/start_up.h"
 #include "dict/insert.h"
-#include "testing/dictionary_fixture.h"
 #include "dict/user_words.h"
+#include "testing/dictionary_fixture.h"
 #include "testing/scratch_dir.h"
 #include "testing/scripted_terminal.h"
 

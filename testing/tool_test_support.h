@@ -54,10 +54,9 @@ inline CommandRun RunProgram(const std::string& arguments, const std::string& as
 // modes count even when the tests run as root: that needs root, runuser,
 // and a build that nobody may reach (not one under /root, say).
 inline bool CanRunAsNobody() {
-  if (::geteuid() != 0 || std::system("command -v runuser >/dev/null 2>&1") != 0)
-    return false;
-  std::string probe = std::string("cd / && runuser -u nobody -- test -x ") +
-                      LEXIDOR_BINARY_DIR + "/lexidor-dict";
+  if (::geteuid() != 0 || std::system("command -v runuser >/dev/null 2>&1") != 0) return false;
+  std::string probe =
+      std::string("cd / && runuser -u nobody -- test -x ") + LEXIDOR_BINARY_DIR + "/lexidor-dict";
   return std::system(probe.c_str()) == 0;
 }
 

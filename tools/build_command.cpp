@@ -23,8 +23,7 @@ namespace {
 
 // The lines of a word file, LF or CR LF at their ends. A pipe is read to
 // its end; a device is refused, since it may never end.
-bool ReadWordFile(const std::string& path, std::vector<std::string>* words,
-                  std::string* err) {
+bool ReadWordFile(const std::string& path, std::vector<std::string>* words, std::string* err) {
   WordFileReader reader;
   if (!OpenWordFile(reader, path, err)) return false;
   std::string text;
@@ -59,8 +58,8 @@ struct UserWordCounts {
 // The user words as a Save of them adds them: each as the engine stores it,
 // once, in ascending byte order. Lines that can be no word of the
 // dictionary are named on `err` and left out.
-std::vector<std::string> SaveOrder(const std::vector<std::string>& lines,
-                                   UserWordCounts& counts, std::ostream& err) {
+std::vector<std::string> SaveOrder(const std::vector<std::string>& lines, UserWordCounts& counts,
+                                   std::ostream& err) {
   std::vector<std::string> words;
   for (const std::string& line : lines) {
     if (line.empty()) {
@@ -158,14 +157,14 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   if (!CommandFiles().CreateOrReplace(out_path, image, &why)) return CommandError(err, why);
 
   out << ShownText(out_path) << ": " << report.WordsStored << " words in " << report.Sections
-      << (report.Sections == 1 ? " main section" : " main sections") << " of "
-      << report.Nodes << " nodes; " << report.WordsSkipped
-      << " skipped (a character outside the 32 symbols, or longer than 30), "
-      << report.Duplicates << " repeated\n";
+      << (report.Sections == 1 ? " main section" : " main sections") << " of " << report.Nodes
+      << " nodes; " << report.WordsSkipped
+      << " skipped (a character outside the 32 symbols, or longer than 30), " << report.Duplicates
+      << " repeated\n";
   if (!user_path.empty())
     out << ShownText(out_path) << ": " << counts.Added << " user words added, " << counts.Present
-        << " present already or repeated, " << counts.Empty << " empty lines, "
-        << counts.Refused << " refused\n";
+        << " present already or repeated, " << counts.Empty << " empty lines, " << counts.Refused
+        << " refused\n";
   return counts.Refused ? kExitNo : kExitOk;
 }
 

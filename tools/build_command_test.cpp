@@ -1,10 +1,9 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "dict/builder.h"
 #include "testing/scratch_dir.h"
@@ -81,7 +80,8 @@ TEST(BuildCommand, BadWordFilesAndPlacesLeaveNoFile) {
 }
 
 TEST(BuildCommand, ReadOnlyFilesAsAnUnprivilegedUser) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
+  if (!CanRunAsNobody())
+    GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
   ScratchDir dir;
   ::chmod(dir.path().c_str(), 0755);
   WriteText(dir / "words", "cat\ndog\n");

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "testing/sweep_support.h"
 #include "testing/faulty_file.h"
-#include "tools/command_dictionary.h"
+#include "testing/sweep_support.h"
 #include "testing/tool_test_support.h"
+#include "tools/command_dictionary.h"
 
 namespace lexidor {
 namespace {
@@ -51,11 +51,14 @@ const Change kChanges[] = {
        for (const std::string& word : ManyWords(300)) args.push_back(word);
        return args;
      }},
-    {"reset", false, [](const ScratchDir& dir) { return CommandArgs{"reset", dir / "D"}; }},
+    {"reset", false,
+     [](const ScratchDir& dir) {
+       return CommandArgs{"reset", dir / "D"};
+     }},
     {"build --user over a file", false,
      [](const ScratchDir& dir) {
-       return CommandArgs{"build", "--force", dir / "D", "--main", dir / "main", "--user",
-                          dir / "more"};
+       return CommandArgs{"build",      "--force", dir / "D",   "--main",
+                          dir / "main", "--user",  dir / "more"};
      }},
     {"build --user to a new name", true,
      [](const ScratchDir& dir) {
@@ -89,8 +92,7 @@ struct Scene {
     std::remove((dir / "D").c_str());
     if (c.creates) return;
     if (original.empty()) {
-      EXPECT_EQ(RunTool({"build", dir / "D", "--main", dir / "main", "--user", dir / "user"})
-                    .code,
+      EXPECT_EQ(RunTool({"build", dir / "D", "--main", dir / "main", "--user", dir / "user"}).code,
                 kExitOk);
       original = ReadBytes(dir / "D");
     } else {
@@ -137,7 +139,9 @@ TEST(ChangeFaults, EveryOperationFailsOnceAndForGood) {
                              (from_then_on ? ", for good" : ", once");
           CommandRun run;
           {
-            FaultyCommands commands({.first = k, .from_then_on = from_then_on, .error = error,
+            FaultyCommands commands({.first = k,
+                                     .from_then_on = from_then_on,
+                                     .error = error,
                                      .targets = kFaultEverything});
             run = RunTool(c.args(scene.dir));
             tally.faults += commands.faulty.counts().failed;
@@ -187,7 +191,8 @@ TEST(ChangeFaults, KilledAtEveryOperation) {
 TEST(ChangeFaults, ARealFullFileSystem) {
   for (const Change& c : kChanges) {
     Scene scene(c, "256k");
-    if (scene.expected.empty()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << strerror(errno);
+    if (scene.expected.empty())
+      GTEST_SKIP() << "cannot mount a small tmpfs here: " << strerror(errno);
     std::vector<uint8_t> block(4096, 0xee);
     {
       std::ofstream filler(scene.dir / "filler", std::ios::binary);

@@ -10,8 +10,7 @@ namespace {
 void WriteUsage(std::ostream& out) {
   out << "usage: lexidor-dict COMMAND ARGS...\n\ncommands:\n";
   for (const Command& command : Commands())
-    out << "  " << command.Name << ' ' << command.Usage << "\n      " << command.Summary
-        << '\n';
+    out << "  " << command.Name << ' ' << command.Usage << "\n      " << command.Summary << '\n';
 }
 
 }  // namespace
@@ -25,8 +24,7 @@ const std::vector<Command>& Commands() {
       {"info", "FILE", "list the sections: offset, kind, UsedCount, Capacity, WordCount",
        InfoCommand},
       {"words", "FILE [--main]",
-       "list the user words, one a line; --main: then the main sections' words",
-       WordsCommand},
+       "list the user words, one a line; --main: then the main sections' words", WordsCommand},
       {"export", "--hunspell FILE NAME",
        "write NAME.dic and NAME.aff, with which hunspell and the programs that load "
        "its dictionaries accept every word of the dictionary",
@@ -34,8 +32,7 @@ const std::vector<Command>& Commands() {
       {"lookup", "FILE WORD...", "say of each word whether it is present; exit 1 if any is absent",
        LookupCommand},
       {"dump", "FILE", "show every section's header and used nodes", DumpCommand},
-      {"check", "FILE",
-       "check the file's structure; print ok, or one line per fault and exit 1",
+      {"check", "FILE", "check the file's structure; print ok, or one line per fault and exit 1",
        CheckCommand},
       {"insert", "FILE WORD... [--subtree]",
        "add each word unless it is present; --subtree: the cheaper renumbering, "

@@ -19,8 +19,7 @@ constexpr int kExitError = 2;  // bad arguments, a file that cannot be used
 constexpr int kExitUsage = -1;
 
 using CommandArgs = std::vector<std::string>;
-using CommandFunction = int (*)(const CommandArgs& args, std::ostream& out,
-                                std::ostream& err);
+using CommandFunction = int (*)(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 struct Command {
   std::string_view Name;

@@ -8,8 +8,7 @@
 
 namespace lexidor {
 
-bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
-                    std::ostream& err) {
+bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode, std::ostream& err) {
   InitEngine(engine);
   if (OpenDictionary(engine, path, mode)) return true;
   // The engine only says that it failed; find out why for the user.
@@ -24,8 +23,8 @@ bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
   return false;
 }
 
-bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory,
-                            const std::string& path, std::ostream& err) {
+bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory, const std::string& path,
+                            std::ostream& err) {
   // The chain is walked on the file itself, and only the bytes that its
   // sections hold are copied: a sparse or zero-filled tail costs nothing.
   // What the walk found wrong stays noted for the copy.
@@ -84,9 +83,9 @@ bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path,
   bool read = engine.DictionaryFile->Size(&size, &why);
   if (read) {
     copy.Original.resize(static_cast<size_t>(size));
-    read = engine.DictionaryFile->ReadAt(0, copy.Original.data(), copy.Original.size(), &got,
-                                         &why) &&
-           got == copy.Original.size();
+    read =
+        engine.DictionaryFile->ReadAt(0, copy.Original.data(), copy.Original.size(), &got, &why) &&
+        got == copy.Original.size();
   }
   if (read && engine.IoFailed) {
     read = false;
@@ -122,14 +121,14 @@ bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path,
 
 int ReplaceByWorkingCopy(Engine& engine, WorkingCopy& copy, int code, std::ostream& err) {
   FlushAndClose(engine);
-  if (engine.IoFailed)
-    return CommandError(err, copy.Path + ": not changed: " + engine.IoError);
+  if (engine.IoFailed) return CommandError(err, copy.Path + ": not changed: " + engine.IoError);
   if (engine.FileDamaged) return CommandError(err, copy.Path + kDamagedRefused);
   const std::vector<uint8_t>& image = *copy.Memory.Get(copy.Path);
   if (image == copy.Original) return code;
   if (!copy.TargetKnown)
-    return CommandError(err, copy.Path + ": not changed: its file could not be told apart "
-                                         "from others");
+    return CommandError(err, copy.Path +
+                                 ": not changed: its file could not be told apart "
+                                 "from others");
   std::string why;
   switch (CommandFiles().Replace(copy.Target, image, &why)) {
     case ReplaceResult::Replaced: return code;
@@ -138,8 +137,10 @@ int ReplaceByWorkingCopy(Engine& engine, WorkingCopy& copy, int code, std::ostre
       return CommandError(err, copy.Path + ": not changed: the dictionary changed meanwhile");
     case ReplaceResult::Unchanged: return CommandError(err, copy.Path + ": " + why);
     case ReplaceResult::Damaged:
-      return CommandError(err, copy.Path + ": not changed, and the file could not be put back "
-                                           "as it was: it is damaged: " + why);
+      return CommandError(err, copy.Path +
+                                   ": not changed, and the file could not be put back "
+                                   "as it was: it is damaged: " +
+                                   why);
   }
   return kExitError;
 }
@@ -151,8 +152,6 @@ std::vector<const Section*> SectionsInFileOrder(const Engine& engine) {
   return sections;
 }
 
-int64_t SectionOffset(const Section& section) {
-  return HeaderPosOf(section.NodeBase);
-}
+int64_t SectionOffset(const Section& section) { return HeaderPosOf(section.NodeBase); }
 
 }  // namespace lexidor

@@ -12,14 +12,13 @@ namespace lexidor {
 
 // Readies `engine` and opens the dictionary at `path`; on failure says why
 // ("FILE: No such file or directory", "FILE: not a dictionary: ...").
-bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode,
-                    std::ostream& err);
+bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode, std::ostream& err);
 
 // Reads the bytes that the sections of the dictionary at `path` hold (up to
 // ChainEnd, never a sparse or zero-filled tail) into `memory` and opens it
 // from there, read-only: for commands that read many nodes and change nothing.
-bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory,
-                            const std::string& path, std::ostream& err);
+bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory, const std::string& path,
+                            std::ostream& err);
 
 // Closes the dictionary without writing and returns `code`, unless a read
 // or write failed on the way, which turns it into kExitError. A damaged file
@@ -47,8 +46,7 @@ struct WorkingCopy {
 // and opens a copy of it in memory for writing, so that a kill or a full
 // disk can never leave the file half changed. A damaged dictionary, or one
 // that cannot be read whole, is refused with the reason.
-bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path,
-                     std::ostream& err);
+bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path, std::ostream& err);
 
 // Writes the headers back into the copy and, where its bytes differ from
 // the file's, puts them in place of the file as a Save does: whole or not at

@@ -40,8 +40,10 @@ TEST(LexidorDict, BadCommandLines) {
       {{"lookup", "a"}, "usage: lexidor-dict lookup FILE WORD...\n"},
       {{"build", "out"}, "lexidor-dict: build: needs OUT and --main WORDFILE\nusage:"},
       {{"build", "out", "--main"}, "lexidor-dict: build: unexpected argument '--main'\n"},
-      {{"build", "out", "--main", "w", "--fast"}, "lexidor-dict: build: unexpected argument '--fast'\n"},
-      {{"build", "out", "more", "--main", "w"}, "lexidor-dict: build: unexpected argument 'more'\n"},
+      {{"build", "out", "--main", "w", "--fast"},
+       "lexidor-dict: build: unexpected argument '--fast'\n"},
+      {{"build", "out", "more", "--main", "w"},
+       "lexidor-dict: build: unexpected argument 'more'\n"},
   };
   for (const Case& c : cases) {
     CommandRun run = RunTool(c.args);
@@ -55,7 +57,9 @@ TEST(LexidorDict, BadCommandLines) {
 // errors, the warnings and the reports alike.
 TEST(LexidorDict, FileNamesAreShownWithTheirControlsEscaped) {
   ScratchDir dir;
-  const std::string name = "a\x1b[2J\x1b]0;owned\x07" "b";
+  const std::string name =
+      "a\x1b[2J\x1b]0;owned\x07"
+      "b";
   const std::string shown = dir / "a\\x1B[2J\\x1B]0;owned\\x07b";
   std::ofstream(dir / "words") << "cat\n";
 
@@ -78,7 +82,8 @@ TEST(LexidorDict, FileNamesAreShownWithTheirControlsEscaped) {
   run = RunTool({"words", dir / name});
   EXPECT_EQ(run.err, "lexidor-dict: warning: " + shown +
                          ": the file is damaged; what was shown may be incomplete\n");
-  for (const std::string& text : {run.out, run.err}) EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  for (const std::string& text : {run.out, run.err})
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
 }
 
 // "--" ends the options: after it a name may begin with a dash, or two.

@@ -40,8 +40,7 @@ void DumpSection(Engine& engine, const Section& section, size_t number, std::ost
       << (h.MainFlag ? "main" : "user") << '\n'
       << "  HeaderText " << QuotedText(h.HeaderText) << '\n'
       << "  UsedCount " << h.UsedCount << "  Capacity " << h.Capacity << "  WordCount "
-      << h.WordCount << "  MainFlag " << int{h.MainFlag} << "  HeaderPos " << h.HeaderPos
-      << '\n';
+      << h.WordCount << "  MainFlag " << int{h.MainFlag} << "  HeaderPos " << h.HeaderPos << '\n';
   // The used nodes that the section's array and the file both hold.
   NodeIndex used = std::clamp(h.UsedCount, 0, std::max(h.Capacity, 0));
   for (NodeIndex i = 1; i <= used; ++i) {

@@ -83,7 +83,8 @@ TEST(ExportCommand, HunspellAcceptsExactlyTheDictionarysWords) {
 // The round trip at full size: every word of the system's word list.
 TEST(ExportCommand, HunspellAcceptsEveryWordOfALargeDictionary) {
   const std::string source = "/usr/share/dict/words";
-  if (!std::ifstream(source)) GTEST_SKIP() << source << " is missing (scripts/test installs wamerican)";
+  if (!std::ifstream(source))
+    GTEST_SKIP() << source << " is missing (scripts/test installs wamerican)";
   ScratchDir dir;
   std::string dictionary = dir / "D";
   ASSERT_EQ(RunTool({"build", dictionary, "--main", source}).code, kExitOk);
@@ -121,13 +122,15 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
   // NAME.dic would be the dictionary itself.
   CommandRun run = RunTool({"export", "--hunspell", dictionary, dir / "words"});
   EXPECT_EQ(run.code, kExitError);
-  EXPECT_EQ(run.err, "lexidor-dict: " + dir / "words.dic" + " is the dictionary in use: nothing exported\n");
+  EXPECT_EQ(run.err,
+            "lexidor-dict: " + dir / "words.dic" + " is the dictionary in use: nothing exported\n");
   EXPECT_EQ(ReadAll(dictionary), before);
   // NAME.aff would be another dictionary.
   ASSERT_EQ(RunTool({"build", dir / "other.aff", "--main", dir / "main"}).code, kExitOk);
   run = RunTool({"export", "--hunspell", dictionary, dir / "other"});
   EXPECT_EQ(run.code, kExitError);
-  EXPECT_EQ(run.err, "lexidor-dict: " + dir / "other.aff" + " holds a dictionary: nothing exported\n");
+  EXPECT_EQ(run.err,
+            "lexidor-dict: " + dir / "other.aff" + " holds a dictionary: nothing exported\n");
   EXPECT_EQ(ReadAll(dir / "other.aff"), before);
 
   run = RunTool({"export", "--hunspell", dictionary, dir / "no/such/dir/x"});
@@ -139,9 +142,10 @@ TEST(ExportCommand, RefusesWhatItCannotDo) {
   EXPECT_EQ(ScratchDir::NamesIn(dir.path()),
             (std::vector<std::string>{"main", "other.aff", "words.dic"}));
 
-  for (CommandArgs args : {CommandArgs{"export", dictionary, dir / "x"},
-                           CommandArgs{"export", "--hunspell", dictionary},
-                           CommandArgs{"export", "--hunspell", "--aspell", dictionary, dir / "x"}}) {
+  for (CommandArgs args :
+       {CommandArgs{"export", dictionary, dir / "x"},
+        CommandArgs{"export", "--hunspell", dictionary},
+        CommandArgs{"export", "--hunspell", "--aspell", dictionary, dir / "x"}}) {
     run = RunTool(args);
     EXPECT_EQ(run.code, kExitError);
     EXPECT_NE(run.err.find("usage: lexidor-dict export --hunspell FILE NAME\n"), std::string::npos);

@@ -59,15 +59,23 @@ HunspellFiles MakeHunspellFiles(std::vector<std::string> words) {
     return uses[static_cast<unsigned char>(a)] > uses[static_cast<unsigned char>(b)];
   });
 
-  files.Aff = "# Made by lexidor-dict export from a Lexidor dictionary.\n"
-              "SET UTF-8\n"
-              "TRY " + try_chars + "\n"
-              "WORDCHARS " + word_chars + "\n"
-              // A typographic apostrophe is read as the apostrophe.
-              "ICONV 1\n"
-              "ICONV \xE2\x80\x99 '\n"
-              "SFX " + std::string(kPossessiveFlag) + " Y 1\n"
-              "SFX " + std::string(kPossessiveFlag) + " 0 's .\n";
+  files.Aff =
+      "# Made by lexidor-dict export from a Lexidor dictionary.\n"
+      "SET UTF-8\n"
+      "TRY " +
+      try_chars +
+      "\n"
+      "WORDCHARS " +
+      word_chars +
+      "\n"
+      // A typographic apostrophe is read as the apostrophe.
+      "ICONV 1\n"
+      "ICONV \xE2\x80\x99 '\n"
+      "SFX " +
+      std::string(kPossessiveFlag) +
+      " Y 1\n"
+      "SFX " +
+      std::string(kPossessiveFlag) + " 0 's .\n";
   return files;
 }
 

@@ -157,8 +157,9 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   if (added == 0) {
     out << ShownText(path) << ": nothing to add; the dictionary is unchanged\n";
   } else {
-    out << ShownText(path) << ": saved; " << Count(added, added == 1 ? "word" : "words") << " added, "
-        << Count(saved.Stored, saved.Stored == 1 ? "user word" : "user words") << " in all";
+    out << ShownText(path) << ": saved; " << Count(added, added == 1 ? "word" : "words")
+        << " added, " << Count(saved.Stored, saved.Stored == 1 ? "user word" : "user words")
+        << " in all";
     if (saved.NoRoom > 0) out << "; " << saved.NoRoom << " found no room";
     out << '\n';
   }

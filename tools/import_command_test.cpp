@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -48,23 +47,28 @@ TEST(ImportCommand, AddsTheWordsOfEveryFormatInOneSave) {
                             Fixture("standard.dic"), Fixture("negative.dic")});
   EXPECT_EQ(run.code, kExitOk) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.out,
-            Fixture("words.txt") + ": a plain list, 4 words: 3 added, 1 skipped "
-                                   "(1 without a letter a word keeps)\n"
-            "  good bye: added as GOODBYE\n" +
-            Fixture("hunspell_en_US") + ": a hunspell personal dictionary, 5 words: 2 added, "
-                                        "2 already present, 1 skipped (1 forbidden)\n" +
-            Fixture("aspell.en.pws") + ": an aspell personal list, 4 words: 2 added, "
-                                       "2 already present\n"
-            "  caf\xC3\xA9: added as CAF\n" +
-            Fixture("en.utf-8.add") + ": a Vim spell file, 5 words: 2 added, 2 already present, "
-                                      "1 skipped (1 marked bad)\n" +
-            Fixture("standard.dic") + ": a LibreOffice user dictionary, 3 words: 2 added, "
-                                      "1 already present\n"
-            "  hy=phen=ation: added as HYPHENATION\n" +
-            Fixture("negative.dic") + ": a LibreOffice user dictionary, 2 words: 0 added, "
-                                      "2 skipped (2 in a negative dictionary)\n" +
-            f.dictionary + ": saved; 11 words added, 12 user words in all\n");
+  EXPECT_EQ(run.out, Fixture("words.txt") +
+                         ": a plain list, 4 words: 3 added, 1 skipped "
+                         "(1 without a letter a word keeps)\n"
+                         "  good bye: added as GOODBYE\n" +
+                         Fixture("hunspell_en_US") +
+                         ": a hunspell personal dictionary, 5 words: 2 added, "
+                         "2 already present, 1 skipped (1 forbidden)\n" +
+                         Fixture("aspell.en.pws") +
+                         ": an aspell personal list, 4 words: 2 added, "
+                         "2 already present\n"
+                         "  caf\xC3\xA9: added as CAF\n" +
+                         Fixture("en.utf-8.add") +
+                         ": a Vim spell file, 5 words: 2 added, 2 already present, "
+                         "1 skipped (1 marked bad)\n" +
+                         Fixture("standard.dic") +
+                         ": a LibreOffice user dictionary, 3 words: 2 added, "
+                         "1 already present\n"
+                         "  hy=phen=ation: added as HYPHENATION\n" +
+                         Fixture("negative.dic") +
+                         ": a LibreOffice user dictionary, 2 words: 0 added, "
+                         "2 skipped (2 in a negative dictionary)\n" +
+                         f.dictionary + ": saved; 11 words added, 12 user words in all\n");
   // The user word stays; COLOUR is a main word, LEXIDOR came once.
   EXPECT_EQ(f.UserWords(),
             "'S-GRAVENHAGE CAF CAMPBELL FOO GIGAWORD GOODBYE HYPHENATION LEXIDOR NODEFUL OWL "
@@ -75,8 +79,9 @@ TEST(ImportCommand, AddsTheWordsOfEveryFormatInOneSave) {
   std::string saved = ReadAll(f.dictionary);
   run = RunTool({"import", f.dictionary, Fixture("aspell.en.pws")});
   EXPECT_EQ(run.code, kExitOk);
-  EXPECT_EQ(run.out, Fixture("aspell.en.pws") + ": an aspell personal list, 4 words: 0 added, "
-                                                "4 already present\n" +
+  EXPECT_EQ(run.out, Fixture("aspell.en.pws") +
+                         ": an aspell personal list, 4 words: 0 added, "
+                         "4 already present\n" +
                          f.dictionary + ": nothing to add; the dictionary is unchanged\n");
   EXPECT_EQ(ReadAll(f.dictionary), saved);
 }
@@ -117,14 +122,16 @@ TEST(ImportCommand, ALostListOrADictionaryThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
   }
-  for (CommandArgs args : {CommandArgs{"import", f.dictionary}, CommandArgs{"import", "--all", f.dictionary, f.dir / "good"}}) {
+  for (CommandArgs args : {CommandArgs{"import", f.dictionary},
+                           CommandArgs{"import", "--all", f.dictionary, f.dir / "good"}}) {
     CommandRun run = RunTool(args);
     EXPECT_EQ(run.code, kExitError);
     EXPECT_NE(run.err.find("usage: lexidor-dict import FILE LIST...\n"), std::string::npos);
   }
   EXPECT_EQ(ReadAll(f.dictionary), before);
 
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
+  if (!CanRunAsNobody())
+    GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
   ::chmod(f.dir.path().c_str(), 0755);
   ::chmod((f.dir / "good").c_str(), 0444);
   ::chmod(f.dictionary.c_str(), 0444);
@@ -142,8 +149,9 @@ TEST(ImportCommand, KeepsLongUserWordsWhole) {
   CommandRun run = RunTool({"import", f.dictionary, f.dir / "list"});
   EXPECT_EQ(run.code, kExitOk) << run.err;
   // A listed word is read as [L] reads a line: its first 20 characters.
-  EXPECT_EQ(run.out, f.dir / "list" + ": a plain list, 2 words: 2 added\n"
-                     "  abcdefghijklmnopqrstuvwxyz: added as ABCDEFGHIJKLMNOPQRST\n" +
+  EXPECT_EQ(run.out, f.dir / "list" +
+                         ": a plain list, 2 words: 2 added\n"
+                         "  abcdefghijklmnopqrstuvwxyz: added as ABCDEFGHIJKLMNOPQRST\n" +
                          f.dictionary + ": saved; 2 words added, 4 user words in all\n");
   EXPECT_EQ(f.UserWords(), "ABCDEFGHIJKLMNOPQRST EMU OWL PNEUMONOULTRAMICROSCOPIC ");
 }

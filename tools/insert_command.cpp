@@ -51,8 +51,10 @@ int InsertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     } else if (LookupWord(engine, word)) {
       out << ShownText(word) << ": present\n";
     } else {
-      code = CommandError(err, word + ": not added: no new user section fits behind the "
-                                      "last section of " + operands[0]);
+      code = CommandError(err, word +
+                                   ": not added: no new user section fits behind the "
+                                   "last section of " +
+                                   operands[0]);
     }
   }
   return ReplaceByWorkingCopy(engine, copy, code, err);

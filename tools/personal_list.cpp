@@ -42,14 +42,16 @@ size_t VimFlagsAt(std::string_view line) {
   if (slash == std::string_view::npos || slash == 0) return std::string_view::npos;
   std::string_view flags = line.substr(slash + 1);
   return flags.find_first_not_of(kVimFlags) == std::string_view::npos ? slash
-                                                                       : std::string_view::npos;
+                                                                      : std::string_view::npos;
 }
 
 // A hunspell word ends at its first slash that no backslash escapes.
 size_t HunspellSlashAt(std::string_view line) {
   for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '\\') ++i;
-    else if (line[i] == '/') return i;
+    if (line[i] == '\\')
+      ++i;
+    else if (line[i] == '/')
+      return i;
   }
   return std::string_view::npos;
 }

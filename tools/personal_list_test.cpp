@@ -41,8 +41,7 @@ TEST(PersonalList, ReadsEachFormatsFixture) {
       {"words.txt", {ListFormat::Plain, {"Lexidor", "good bye", "1984", "rock'n'roll"}}},
       {"hunspell_en_US", {ListFormat::Hunspell, {"Lexidor", "foo", "Foo", "trie"}, 1}},
       {"aspell.en.pws", {ListFormat::Aspell, {"Lexidor", "nodeful", "caf\xC3\xA9", "trie"}}},
-      {"en.utf-8.add",
-       {ListFormat::Vim, {"Lexidor", "colour", "Campbell", "'s-Gravenhage"}, 0, 1}},
+      {"en.utf-8.add", {ListFormat::Vim, {"Lexidor", "colour", "Campbell", "'s-Gravenhage"}, 0, 1}},
       {"standard.dic", {ListFormat::LibreOffice, {"Lexidor", "hy=phen=ation", "gigaword"}}},
       {"negative.dic", {ListFormat::LibreOffice, {}, 0, 0, 2}},
   };
@@ -58,7 +57,9 @@ TEST(PersonalList, TellsTheFormatByTheContent) {
   } cases[] = {
       {"no marks", "cat\ndog", {ListFormat::Plain, {"cat", "dog"}}},
       {"empty", "", {ListFormat::Plain, {}}},
-      {"a forbidden word further on", "cat\ndog\n*dgo\n", {ListFormat::Hunspell, {"cat", "dog"}, 1}},
+      {"a forbidden word further on",
+       "cat\ndog\n*dgo\n",
+       {ListFormat::Hunspell, {"cat", "dog"}, 1}},
       {"a model word", "cat\nLexidor/Paris\n", {ListFormat::Hunspell, {"cat", "Lexidor"}}},
       {"an escaped slash", "TCP\\/IP/Paris\n", {ListFormat::Hunspell, {"TCP/IP"}}},
       {"a bad word", "cat\ndgo/!\n", {ListFormat::Vim, {"cat"}, 0, 1}},
@@ -68,11 +69,16 @@ TEST(PersonalList, TellsTheFormatByTheContent) {
       {"a header with a byte-order mark",
        "\xEF\xBB\xBFOOoUserDict1\r\nlang: en-US\r\ntype: positive\r\n---\r\ncat\r\n",
        {ListFormat::LibreOffice, {"cat"}}},
-      {"a header without its end", "OOoUserDict1\nlang: en-US\ntype: positive\ncat\n",
+      {"a header without its end",
+       "OOoUserDict1\nlang: en-US\ntype: positive\ncat\n",
        {ListFormat::LibreOffice, {}}},
-      {"an aspell header without an encoding", "personal_ws-1.1 en 0\ncat\n",
+      {"an aspell header without an encoding",
+       "personal_ws-1.1 en 0\ncat\n",
        {ListFormat::Aspell, {"cat"}}},
-      {"CR line ends and a Ctrl-Z", "cat\rdog\r\n\r\n\x1a" "ignored\n", {ListFormat::Plain, {"cat", "dog"}}},
+      {"CR line ends and a Ctrl-Z",
+       "cat\rdog\r\n\r\n\x1a"
+       "ignored\n",
+       {ListFormat::Plain, {"cat", "dog"}}},
   };
   for (const Case& c : cases) ExpectList(c.text, c.expected, c.what);
 }
@@ -83,7 +89,8 @@ TEST(PersonalList, RefusesWhatHoldsNoWords) {
     const char* why;
   } cases[] = {
       {std::string("LEXIDOR\0\0\0", 10), "holds NUL bytes: not a list of words"},
-      {"personal_repl-1.1 en 0\nteh the\n", "an aspell replacement list, which holds no words to add"},
+      {"personal_repl-1.1 en 0\nteh the\n",
+       "an aspell replacement list, which holds no words to add"},
   };
   for (const Case& c : cases) {
     PersonalList list;

@@ -142,25 +142,16 @@ std::string PipeVersionLine() {
 void PipeLine(PipeSession& s, std::string_view line, std::ostream& out, std::ostream& err) {
   switch (line.empty() ? '\0' : line[0]) {
     case '*':
-    case '&':
-      AddUserWord(s, line.substr(1), err);
-      return;
+    case '&': AddUserWord(s, line.substr(1), err); return;
     case '@':
       if (!Trimmed(line.substr(1)).empty()) s.Accepted.insert(AcceptKey(Trimmed(line.substr(1))));
       return;
-    case '#':
-      SaveAdded(s, err);
-      return;
-    case '!':
-      s.Terse = true;
-      return;
-    case '%':
-      s.Terse = false;
-      return;
+    case '#': SaveAdded(s, err); return;
+    case '!': s.Terse = true; return;
+    case '%': s.Terse = false; return;
     case '+':  // TeX mode, nroff mode, a character set or a formatter's
     case '-':  // mode: this checker has none of them and reads plain text
-    case '~':
-      return;
+    case '~': return;
     default:  // text; after '^' too, which is no letter
       CheckText(s, line, out);
   }

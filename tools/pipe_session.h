@@ -31,16 +31,15 @@ std::string PipeVersionLine();
 constexpr size_t kMaxPipeSuggestions = 15;
 
 struct PipeSession {
-  Engine& Dictionary;    // open, for lookups and suggestions
-  std::string Path;      // the dictionary file, which "#" saves
+  Engine& Dictionary;  // open, for lookups and suggestions
+  std::string Path;    // the dictionary file, which "#" saves
   bool Terse = false;
   std::set<std::string> Accepted;  // engine form: "@", "*" and "&" words
   std::vector<std::string> Added;  // "*" and "&" words not yet saved
 };
 
 // Answers one input line (without its line end).
-void PipeLine(PipeSession& session, std::string_view line, std::ostream& out,
-              std::ostream& err);
+void PipeLine(PipeSession& session, std::string_view line, std::ostream& out, std::ostream& err);
 
 // The version line, then every line of `in`, each answer flushed at once.
 void RunPipe(PipeSession& session, std::istream& in, std::ostream& out, std::ostream& err);

@@ -10,8 +10,8 @@
 
 #include "dict/dictionary.h"
 #include "testing/scratch_dir.h"
-#include "tools/command_dictionary.h"
 #include "testing/tool_test_support.h"
+#include "tools/command_dictionary.h"
 
 namespace lexidor {
 namespace {
@@ -70,7 +70,7 @@ TEST(PipeSession, AnswersEachWordThenAnEmptyLine) {
       {"  -- 42 ", "\n"},
       {"Hello, WORLD owl", "*\n*\n*\n\n"},
       {"helo", "& helo 3 0: hell, hello, help\n\n"},
-      {"^helo", "& helo 3 1: hell, hello, help\n\n"},   // the ^ counts
+      {"^helo", "& helo 3 1: hell, hello, help\n\n"},  // the ^ counts
       {"^^helo", "& helo 3 2: hell, hello, help\n\n"},
       {"Helo HELO", "& Helo 3 0: Hell, Hello, Help\n& HELO 3 5: HELL, HELLO, HELP\n\n"},
       {"the tset", "*\n& tset 2 4: test, the\n\n"},
@@ -82,15 +82,19 @@ TEST(PipeSession, AnswersEachWordThenAnEmptyLine) {
       // Offsets in characters on a UTF-8 line, in bytes on any other.
       {"na\xC3\xAFve helo", "& na\xC3\xAFve 1 0: naive\n& helo 3 6: hell, hello, help\n\n"},
       {"caf\xE9 helo", "& caf 1 0: cat\n& helo 3 5: hell, hello, help\n\n"},
-      {"*", ""}, {"@", ""}, {"+", ""}, {"-", ""}, {"~tex", ""}, {"+ helo", ""},
+      {"*", ""},
+      {"@", ""},
+      {"+", ""},
+      {"-", ""},
+      {"~tex", ""},
+      {"+ helo", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(p.Send(c.line + "\n"), c.answer) << c.line;
 }
 
 TEST(PipeSession, TerseModeLeavesOutTheWordsFound) {
   Pipe p;
-  EXPECT_EQ(p.Send("!\nhello helo world\n%\nhello\n"),
-            "& helo 3 6: hell, hello, help\n\n*\n\n");
+  EXPECT_EQ(p.Send("!\nhello helo world\n%\nhello\n"), "& helo 3 6: hell, hello, help\n\n*\n\n");
 }
 
 TEST(PipeSession, AcceptedWordsCountForTheRunAndAreNotSaved) {
@@ -142,7 +146,9 @@ TEST(PipeSession, AWordTheDictionaryCannotHoldIsAcceptedForTheRunOnly) {
 TEST(PipeSession, AddedWordsAreStoredWhole) {
   Pipe p;
   std::string thirty(30, 'z');
-  p.Send("*e.g.\n*" + thirty + "\n*o\xE2\x80\x99" "clock\n#\n");
+  p.Send("*e.g.\n*" + thirty +
+         "\n*o\xE2\x80\x99"
+         "clock\n#\n");
   std::string upper(30, 'Z');
   EXPECT_EQ(UserWords(p.dictionary), "E.G.\nO'CLOCK\nOWL\n" + upper + "\n");
 }
@@ -171,8 +177,8 @@ TEST(PipeCommand, StartedAsClientsStartAChecker) {
 
   EXPECT_EQ(RunTool({"-vv"}).out, version);
   EXPECT_EQ(RunTool({"-v"}).out, version);
-  CommandRun run = RunProgram("-a -m -B -p " + dir / "personal" + " -d " + dictionary + " < " +
-                              dir / "text");
+  CommandRun run =
+      RunProgram("-a -m -B -p " + dir / "personal" + " -d " + dictionary + " < " + dir / "text");
   EXPECT_EQ(run.code, kExitOk);
   EXPECT_EQ(run.out, version + "*\n& wrld 1 6: world\n\n");
   EXPECT_EQ(RunProgram("-C -d" + dictionary + " -a < " + dir / "text").out, run.out);

@@ -1,6 +1,6 @@
 // info, words, lookup and dump on hand-made files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,13 +25,13 @@ std::vector<uint8_t> ThreeSections() {
   AppendTestSection(image, true, {MakeNode('Z', L, 2), MakeNode('Z', E | L, 0)});
   SectionHeader user = TestHeader(false, 4, 4);
   user.WordCount = 3;
-  AppendSection(image, user,
-                {MakeNode('A', L, 2), MakeNode('B', E, 4), MakeNode('D', E | L, 0),
-                 MakeNode('C', E | L, 0)});
+  AppendSection(
+      image, user,
+      {MakeNode('A', L, 2), MakeNode('B', E, 4), MakeNode('D', E | L, 0), MakeNode('C', E | L, 0)});
   user = TestHeader(false, 2, 3);
   user.WordCount = 1;
-  AppendSection(image, user, {MakeNode('P', L, 2), MakeNode('Q', E | L, 0),
-                              MakeNode('A', E | L, FreeNodeMark)});
+  AppendSection(image, user,
+                {MakeNode('P', L, 2), MakeNode('Q', E | L, 0), MakeNode('A', E | L, FreeNodeMark)});
   return image;
 }
 
@@ -59,8 +59,8 @@ TEST(WordsCommand, UserWordsInEnumerationOrder) {
   EXPECT_EQ(run.out, "PQ\nAB\nABC\nAD\n");
 
   // With --main, on either side of the file name, the main words follow.
-  for (CommandArgs args : {CommandArgs{"words", f.path, "--main"},
-                           CommandArgs{"words", "--main", f.path}}) {
+  for (CommandArgs args :
+       {CommandArgs{"words", f.path, "--main"}, CommandArgs{"words", "--main", f.path}}) {
     run = RunTool(args);
     EXPECT_EQ(run.code, kExitOk);
     EXPECT_EQ(run.out, "PQ\nAB\nABC\nAD\nZZ\n");
@@ -96,16 +96,19 @@ TEST(DumpCommand, HeadersAndUsedNodes) {
   EXPECT_EQ(run.code, kExitOk);
   std::string quoted = "\\\\\\x00";  // the backslash, then the NUL byte
   for (int i = 2; i < kHeaderTextSize; ++i) quoted += "\\\"";
-  EXPECT_EQ(run.out, "section 1 at 0: main\n"
-                     "  HeaderText \"" + quoted + "\"\n"
-                     "  UsedCount 2  Capacity 3  WordCount 0  MainFlag 1  HeaderPos 0\n"
-                     "       1 Z L- 2\n"
-                     "       2 * LE 131071\n"
-                     "section 2 at 95: user\n"
-                     "  HeaderText \"Dictionary Version 2.0\\r\\nLexidor user-word "
-                     "dictionary, open format.\\r\\n\\x1a\"\n"
-                     "  UsedCount 1  Capacity 1  WordCount 0  MainFlag 0  HeaderPos 95\n"
-                     "       1 A LE 0\n");
+  EXPECT_EQ(run.out,
+            "section 1 at 0: main\n"
+            "  HeaderText \"" +
+                quoted +
+                "\"\n"
+                "  UsedCount 2  Capacity 3  WordCount 0  MainFlag 1  HeaderPos 0\n"
+                "       1 Z L- 2\n"
+                "       2 * LE 131071\n"
+                "section 2 at 95: user\n"
+                "  HeaderText \"Dictionary Version 2.0\\r\\nLexidor user-word "
+                "dictionary, open format.\\r\\n\\x1a\"\n"
+                "  UsedCount 1  Capacity 1  WordCount 0  MainFlag 0  HeaderPos 95\n"
+                "       1 A LE 0\n");
 }
 
 TEST(ReadCommands, ADamagedFileIsShownWithAWarning) {
@@ -149,8 +152,8 @@ TEST(WordsCommand, AMainSectionOfImpossiblyManyWordsIsNotListed) {
   EXPECT_EQ(run.out, "PQ\n");
   EXPECT_EQ(run.err, "lexidor-dict: " + f.path +
                          ": section 1 is not listed: its runs hold 8190 words in 24 nodes, "
-                         "where its WordCount says 2\nlexidor-dict: warning: " + f.path +
-                         ": the file is damaged; what was shown may be incomplete\n");
+                         "where its WordCount says 2\nlexidor-dict: warning: " +
+                         f.path + ": the file is damaged; what was shown may be incomplete\n");
 }
 
 TEST(ReadCommands, FilesThatCannotBeRead) {
@@ -191,13 +194,13 @@ TEST(ReadCommands, ADictionaryThatIsNoRegularFileIsRefusedAtOnce) {
     }
   });
   for (const std::string& path : {fifo, std::string("/dev/null")}) {
-    for (CommandArgs args : {CommandArgs{"info", path}, CommandArgs{"words", path, "--main"},
-                             CommandArgs{"dump", path}, CommandArgs{"check", path},
-                             CommandArgs{"lookup", path, "CAT"}, CommandArgs{"insert", path, "CAT"},
-                             CommandArgs{"reset", path}, CommandArgs{"spell", path, dir / "words"},
-                             CommandArgs{"save", path, dir / "words"},
-                             CommandArgs{"import", path, dir / "words"},
-                             CommandArgs{"export", "--hunspell", path, dir / "out"}}) {
+    for (CommandArgs args :
+         {CommandArgs{"info", path}, CommandArgs{"words", path, "--main"},
+          CommandArgs{"dump", path}, CommandArgs{"check", path}, CommandArgs{"lookup", path, "CAT"},
+          CommandArgs{"insert", path, "CAT"}, CommandArgs{"reset", path},
+          CommandArgs{"spell", path, dir / "words"}, CommandArgs{"save", path, dir / "words"},
+          CommandArgs{"import", path, dir / "words"},
+          CommandArgs{"export", "--hunspell", path, dir / "out"}}) {
       CommandRun run = RunTool(args);
       EXPECT_EQ(run.code, kExitError) << args[0] << ' ' << path;
       EXPECT_EQ(run.err, "lexidor-dict: " + path + ": not a regular file\n")

@@ -1,9 +1,9 @@
 // A dictionary built by lexidor-dict from Debian's word list of about
 // 100,000 words holds exactly what it was given.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "dict/builder.h"
 #include "dict/dictionary.h"

@@ -48,8 +48,8 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   }
   CloseWordFile(reader);
   if (reader.Failed)
-    return CommandError(err, path + ": not saved, the file is as it was: " + word_path +
-                                 ": read: " + reader.Error);
+    return CommandError(
+        err, path + ": not saved, the file is as it was: " + word_path + ": read: " + reader.Error);
 
   Engine engine;
   if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;

@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -156,7 +155,8 @@ TEST(SaveCommand, FailuresLeaveTheDictionaryAsItWas) {
 }
 
 TEST(SaveCommand, AReadOnlyDictionaryIsNotTouched) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
+  if (!CanRunAsNobody())
+    GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
   SaveFiles f;
   ::chmod(f.dir.path().c_str(), 0777);
   ::chmod(f.dictionary.c_str(), 0444);

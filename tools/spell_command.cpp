@@ -29,8 +29,8 @@ struct Speller {
   std::unordered_set<std::string> Reported;
   size_t Unknown = 0;
   std::unordered_map<std::string, bool> Answers;  // LookupWord, by its argument
-  std::string Line;          // the line being read, with --lines
-  bool LineUnknown = false;  // it holds an unknown word
+  std::string Line;                               // the line being read, with --lines
+  bool LineUnknown = false;                       // it holds an unknown word
 };
 
 bool Present(Speller& s, std::string_view lookup) {

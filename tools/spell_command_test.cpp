@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -53,9 +52,9 @@ TEST(SpellCommand, AHyphenatedWordIsAWordWhenEachPartIsOne) {
   } cases[] = {
       {"non-free machine-readable", ""},
       {"Non-Free MACHINE-READABLE", ""},
-      {"co-op", ""},                // stored whole
-      {"co-op-free", ""},           // co, op are no words, but co-op is
-      {"cat--free", ""},            // a dash between two words
+      {"co-op", ""},                 // stored whole
+      {"co-op-free", ""},            // co, op are no words, but co-op is
+      {"cat--free", ""},             // a dash between two words
       {"non-freee", "non-freee\n"},  // reported whole
       {"cat-dgo free-cat-dgo", "cat-dgo\nfree-cat-dgo\n"},
       {"free-caf\xC3\xA9", "free-caf\xC3\xA9\n"},
@@ -71,8 +70,7 @@ TEST(SpellCommand, AHyphenatedWordIsAWordWhenEachPartIsOne) {
 
 TEST(SpellCommand, LinesPrintsEachLineThatHoldsAnUnknownWord) {
   SpellFiles f;
-  std::string text =
-      f.Text("text", "the cat sat\nteh mat\r\non the mat\n\nteh cat teh\nlast dgo");
+  std::string text = f.Text("text", "the cat sat\nteh mat\r\non the mat\n\nteh cat teh\nlast dgo");
   CommandRun run = RunTool({"spell", "--lines", f.dictionary, text});
   EXPECT_EQ(run.code, kExitNo);
   EXPECT_EQ(run.out, "teh mat\r\nteh cat teh\nlast dgo\n");
@@ -84,7 +82,8 @@ TEST(SpellCommand, LinesPrintsEachLineThatHoldsAnUnknownWord) {
                  f.Text("long", "mat\n" + cats + "dgo " + cats + "\ncat\n")});
   EXPECT_EQ(run.out, cats + "dgo " + cats + "\n");
 
-  run = RunProgram("spell --lines " + f.dictionary + " < " + f.Text("good", "the cat\non the mat\n"));
+  run =
+      RunProgram("spell --lines " + f.dictionary + " < " + f.Text("good", "the cat\non the mat\n"));
   EXPECT_EQ(run.code, kExitOk);
   EXPECT_EQ(run.out, "");
 
@@ -105,7 +104,8 @@ TEST(SpellCommand, ReadsStandardInputWithoutTexts) {
 }
 
 TEST(SpellCommand, NeedsOnlyReadAccess) {
-  if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
+  if (!CanRunAsNobody())
+    GTEST_SKIP() << "needs root, runuser and a build the user nobody can reach";
   SpellFiles f;
   std::string text = f.Text("text", "cat on mat\n");
   ::chmod(f.dir.path().c_str(), 0755);
@@ -125,8 +125,10 @@ TEST(SpellCommand, FilesThatCannotBeReadAndBadArguments) {
   run = RunTool({"spell", f.dictionary, f.dir / "gone", text, f.dir.path()});
   EXPECT_EQ(run.code, kExitError);
   EXPECT_EQ(run.out, "dgo\n");
-  EXPECT_EQ(run.err, "lexidor-dict: " + f.dir / "gone" + ": No such file or directory\n"
-                     "lexidor-dict: " + f.dir.path() + ": Is a directory\n");
+  EXPECT_EQ(run.err, "lexidor-dict: " + f.dir / "gone" +
+                         ": No such file or directory\n"
+                         "lexidor-dict: " +
+                         f.dir.path() + ": Is a directory\n");
 
   run = RunTool({"spell", f.Text("short", "not a dictionary"), text});
   EXPECT_EQ(run.code, kExitError);

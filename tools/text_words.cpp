@@ -52,8 +52,7 @@ void Add(TextSplitter& s, std::string_view bytes, char lookup, bool foreign,
   s.Foreign = s.Foreign || foreign;
 }
 
-void AddCodePoint(TextSplitter& s, char32_t cp, std::string_view bytes,
-                  const TextWordSink& sink) {
+void AddCodePoint(TextSplitter& s, char32_t cp, std::string_view bytes, const TextWordSink& sink) {
   if (bytes == kTypographicApostrophe) {
     Add(s, bytes, '\'', false, sink);
   } else if (IsForeignLetter(cp)) {

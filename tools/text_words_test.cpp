@@ -38,9 +38,11 @@ TEST(TextWords, SplitsRunsOfLettersApostrophesAndHyphens) {
       {"\xE2\x80\x99tis\xE2\x80\x99", {"tis"}},
       {"na\xC3\xAFve caf\xC3\xA9", {"na\xC3\xAFve!", "caf\xC3\xA9!"}},
       {"one\xE2\x80\x94two \xE2\x80\x9Cthree\xE2\x80\x9D", {"one", "two", "three"}},
-      {"a\xC2\xA0" "b", {"a", "b"}},                // no-break space
+      {"a\xC2\xA0"
+       "b",
+       {"a", "b"}},                                   // no-break space
       {"bad\xFFsplit \x80x", {"bad", "split", "x"}},  // bytes that are no UTF-8
-      {"cut\xC3", {"cut"}},                          // a sequence cut by the end
+      {"cut\xC3", {"cut"}},                           // a sequence cut by the end
   };
   for (const Case& c : cases)
     for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{4096}})
@@ -67,10 +69,16 @@ TEST(TextWords, TellsUtf8FromOtherBytes) {
     std::string_view text;
     bool utf8;
   } cases[] = {
-      {"", true},          {"plain", true},         {"na\xC3\xAFve", true},
-      {"\xE2\x80\x99", true}, {"\xF0\x9F\x98\x80", true},
+      {"", true},
+      {"plain", true},
+      {"na\xC3\xAFve", true},
+      {"\xE2\x80\x99", true},
+      {"\xF0\x9F\x98\x80", true},
       {"caf\xE9", false},  // Latin-1
-      {"\xC3", false},      {"\xC3\x28", false},     {"\x80", false}, {"\xC0\xAF", false},
+      {"\xC3", false},
+      {"\xC3\x28", false},
+      {"\x80", false},
+      {"\xC0\xAF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.text;
 }

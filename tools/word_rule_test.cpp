@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "testing/scratch_dir.h"
-#include "tools/shown_text.h"
 #include "testing/tool_test_support.h"
+#include "tools/shown_text.h"
 
 namespace lexidor {
 namespace {
@@ -71,8 +71,8 @@ TEST(WordRule, InsertLookupAndBuildAgreeOnEveryWord) {
     {
       Dictionary d;
       std::ofstream(d.dir / "user") << w.text << "\nowl\n";
-      CommandRun run = RunTool({"build", d.dir / "E", "--main", d.dir / "main", "--user",
-                                d.dir / "user"});
+      CommandRun run =
+          RunTool({"build", d.dir / "E", "--main", d.dir / "main", "--user", d.dir / "user"});
       EXPECT_EQ(run.code, code) << w.text;
       EXPECT_EQ(run.err, said) << w.text;
       std::string words = RunTool({"words", d.dir / "E"}).out;

@@ -29,14 +29,14 @@ TEST(InsertCommand, AddsWhatIsNotPresentAndWritesTheHeadersBack) {
   Built d;
   CommandRun run = RunTool({"insert", d.path, "bat", "CAT", "BAT", "ab", "cat's", "x"});
   EXPECT_EQ(run.code, kExitOk) << run.err;
-  EXPECT_EQ(run.out, "bat: added\nCAT: present\nBAT: present\nab: added\ncat's: present\n"
-                     "x: present\n");
+  EXPECT_EQ(run.out,
+            "bat: added\nCAT: present\nBAT: present\nab: added\ncat's: present\n"
+            "x: present\n");
   EXPECT_TRUE(run.err.empty());
   EXPECT_EQ(RunTool({"words", d.path}).out, "BAT\nAB\n");
   // The user section's header on disk holds the counts of the insertions.
   std::string info = RunTool({"info", d.path}).out;
-  EXPECT_NE(info.find(" user UsedCount 5 Capacity 500 WordCount 3\n"), std::string::npos)
-      << info;
+  EXPECT_NE(info.find(" user UsedCount 5 Capacity 500 WordCount 3\n"), std::string::npos) << info;
 }
 
 TEST(InsertCommand, SubtreeIsSafeForWordsInAnyOrder) {
@@ -72,8 +72,8 @@ TEST(ChangingCommands, RefuseADamagedDictionaryAndLeaveIt) {
        {CommandArgs{"insert", d.path, "ant"}, CommandArgs{"reset", d.path}}) {
     CommandRun run = RunTool(args);
     EXPECT_EQ(run.code, kExitError) << args[0];
-    EXPECT_EQ(run.err.rfind("lexidor-dict: " + d.path + ": the dictionary is damaged (section 2", 0),
-              0u)
+    EXPECT_EQ(
+        run.err.rfind("lexidor-dict: " + d.path + ": the dictionary is damaged (section 2", 0), 0u)
         << run.err;
     EXPECT_NE(run.err.find("); it was left as it is\n"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "") << args[0];
@@ -93,8 +93,7 @@ TEST(ResetCommand, RemovesTheUserWords) {
 
 // Runs the built program through the shell with stderr caught; returns the
 // exit code.
-int RunProgram(const std::string& shell_command, std::string* err_text,
-               const ScratchDir& dir) {
+int RunProgram(const std::string& shell_command, std::string* err_text, const ScratchDir& dir) {
   std::string full = "bash -c '" + shell_command + "' >/dev/null 2>" + dir / "stderr";
   int status = std::system(full.c_str());
   std::ifstream in(dir / "stderr");
@@ -119,13 +118,11 @@ TEST(BuildCommand, UserWordsMakeTheBytesASaveOfThemMakes) {
   EXPECT_EQ(ReadBytes(d.dir / "E"), ReadBytes(d.path));
   // From a pipe as from a file.
   int code = RunProgram(std::string(LEXIDOR_BINARY_DIR) + "/lexidor-dict build " + d.dir / "F" +
-                            " --main " + d.dir / "main" + " --user <(cat " + d.dir / "user" +
-                            ")",
+                            " --main " + d.dir / "main" + " --user <(cat " + d.dir / "user" + ")",
                         &run.err, d.dir);
   EXPECT_EQ(code, kExitOk) << run.err;
   EXPECT_EQ(ReadBytes(d.dir / "F"), ReadBytes(d.path));
 }
-
 
 TEST(InsertCommand, AWriteErrorEndsWithExitTwo) {
   Built d;
@@ -134,9 +131,8 @@ TEST(InsertCommand, AWriteErrorEndsWithExitTwo) {
   // goes behind its end, cannot be written whole.
   size_t limit_kib = (built.size() + 1023) / 1024;
   std::string err;
-  int code = RunProgram("trap \"\" XFSZ; ulimit -f " + std::to_string(limit_kib) +
-                            "; exec " + LEXIDOR_BINARY_DIR + "/lexidor-dict insert " +
-                            d.path + " BAT OWL",
+  int code = RunProgram("trap \"\" XFSZ; ulimit -f " + std::to_string(limit_kib) + "; exec " +
+                            LEXIDOR_BINARY_DIR + "/lexidor-dict insert " + d.path + " BAT OWL",
                         &err, d.dir);
   EXPECT_EQ(code, kExitError);
   // Refused before a byte is written.

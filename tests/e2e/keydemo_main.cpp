@@ -19,15 +19,14 @@ namespace {
 
 constexpr uint8_t kFrame = 0x17;  // light grey on blue
 
-void Put(VideoMemory& screen, int column, int row, std::string_view text,
-         uint8_t attribute) {
+void Put(VideoMemory& screen, int column, int row, std::string_view text, uint8_t attribute) {
   for (char ch : text) {
     screen.At(column++, row) = {static_cast<uint8_t>(ch), attribute};
   }
 }
 
-void PutCodes(VideoMemory& screen, int column, int row,
-              std::initializer_list<uint8_t> codes, uint8_t attribute) {
+void PutCodes(VideoMemory& screen, int column, int row, std::initializer_list<uint8_t> codes,
+              uint8_t attribute) {
   for (uint8_t code : codes) screen.At(column++, row) = {code, attribute};
 }
 

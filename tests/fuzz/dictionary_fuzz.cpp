@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/require.h"
 #include "dict/checker.h"
 #include "dict/dictionary.h"
 #include "dict/insert.h"
@@ -16,6 +15,7 @@
 #include "dict/node_store.h"
 #include "dict/user_words.h"
 #include "dict/word_batch.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (sound) {
     Require(Sound(engine), "a Save damaged a sound file");
-    for (const std::string& word : saved)
-      Require(LookupWord(engine, word), "a Save lost a word");
+    for (const std::string& word : saved) Require(LookupWord(engine, word), "a Save lost a word");
   }
   CloseDictionary(engine);
   return 0;

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/start_up.h"
-#include "tests/fuzz/require.h"
 #include "dict/checker.h"
 #include "dict/dictionary.h"
 #include "dict/insert.h"
@@ -26,6 +25,7 @@
 #include "dict/node_store.h"
 #include "dict/section_image.h"
 #include "testing/scripted_terminal.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/require.h"
 #include "dict/builder.h"
 #include "dict/dictionary.h"
 #include "dict/node_store.h"
+#include "tests/fuzz/require.h"
 #include "tools/pipe_session.h"
 #include "tools/text_words.h"
 
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes;
     BuildReport report;
     std::string err;
-    BuildDictionaryImage({"hello", "help", "world", "word", "don't", "well", "known", "test",
-                          "the", "a", "co-op", "naive"},
+    BuildDictionaryImage({"hello", "help", "world", "word", "don't", "well", "known", "test", "the",
+                          "a", "co-op", "naive"},
                          {}, &bytes, &report, &err);
     return bytes;
   }();

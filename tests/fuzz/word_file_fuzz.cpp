@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "tests/fuzz/require.h"
 #include "lists/word_file.h"
 #include "lists/word_list.h"
+#include "tests/fuzz/require.h"
 
 namespace {
 
@@ -28,11 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!reader.Stream) return 0;
   size_t lines = 0;
   std::string err;
-  bool whole = AddWordFile(reader, list, [&](size_t read) {
-    Require(read == lines + 1, "lines are counted one by one");
-    lines = read;
-    return true;
-  }, &err);
+  bool whole = AddWordFile(
+      reader, list,
+      [&](size_t read) {
+        Require(read == lines + 1, "lines are counted one by one");
+        lines = read;
+        return true;
+      },
+      &err);
   Require(whole, "a string in memory reads without an error");
   CloseWordFile(reader);
 
@@ -42,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     current += e->Current;
     Require(!e->Current || list.Cursor == e, "the list points at its Current entry");
     Require(!e->Text.empty() && e->Text.size() <= kMaxWordLength, "text length");
-    Require(e->Text.find_first_not_of(WordChars) == std::string::npos,
-            "only word characters");
+    Require(e->Text.find_first_not_of(WordChars) == std::string::npos, "only word characters");
     Require(!previous || previous->Text < e->Text, "ascending and unique");
     previous = e;
   }
