@@ -56,6 +56,15 @@ inline constexpr std::array<int8_t, 256> kSymbolCodes = [] {
 
 constexpr int SymbolCode(char c) { return kSymbolCodes[static_cast<uint8_t>(c)]; }
 
+// A to Z and a to z into each other; every other byte as it is. Symbols
+// are stored in upper case, and the words they spell are read in either.
+constexpr char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Whether `c` is one of the symbols, a to z counting as A to Z: a character
 // that a word given to the engine may hold.
 constexpr bool IsSymbolInEitherCase(char c) { return SymbolCode(c) >= 0 || (c >= 'a' && c <= 'z'); }

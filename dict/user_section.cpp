@@ -8,15 +8,19 @@
 
 namespace lexidor {
 
-Section* CreateUserSection(Engine& engine) {
-  if (!engine.FileIsOpen || engine.SectionList.empty()) return nullptr;
-
+const Section& LastSectionInFile(const Engine& engine) {
   // The head is normally the last section; a tie keeps the one nearer the
   // head.
   const Section* last = &engine.SectionList.front();
   for (const Section& section : engine.SectionList)
     if (section.NodeBase > last->NodeBase) last = &section;
+  return *last;
+}
 
+Section* CreateUserSection(Engine& engine) {
+  if (!engine.FileIsOpen || engine.SectionList.empty()) return nullptr;
+
+  const Section* last = &LastSectionInFile(engine);
   int64_t header_pos = SectionEnd(last->NodeBase, last->Header.Capacity);
   int64_t end = SectionEnd(NodeBaseOf(header_pos), kUserSectionCapacity);
   if (header_pos < 0 || end > std::numeric_limits<int32_t>::max()) {

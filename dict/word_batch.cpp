@@ -51,10 +51,8 @@ int64_t SectionWithRoom(const WordBatch& batch, size_t length) {
 int64_t NextHeaderPos(const Engine& engine, const WordBatch& batch) {
   int64_t pos;
   if (batch.Sections.empty()) {
-    const Section* last = &engine.SectionList.front();
-    for (const Section& section : engine.SectionList)
-      if (section.NodeBase > last->NodeBase) last = &section;
-    pos = SectionEnd(last->NodeBase, last->Header.Capacity);
+    const Section& last = LastSectionInFile(engine);
+    pos = SectionEnd(last.NodeBase, last.Header.Capacity);
   } else {
     pos = SectionEnd(NodeBaseOf(batch.Sections.back().HeaderPos), kUserSectionCapacity);
   }

@@ -17,14 +17,12 @@ constexpr std::string_view kPossessiveFlag = "S";
 // and the hyphen (kWordMarks) are word characters always, the others where
 // a word holds them.
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // One .dic line: the word in lower case, a slash inside it escaped, since a
 // slash starts the flags.
 void AppendEntry(std::string& dic, std::string_view word) {
   for (char c : word) {
     if (c == '/') dic += '\\';
-    dic += Lower(c);
+    dic += AsciiLower(c);
   }
   dic += '/';
   dic += kPossessiveFlag;
@@ -45,7 +43,7 @@ HunspellFiles MakeHunspellFiles(std::vector<std::string> words) {
   std::array<size_t, 256> uses{};
   for (const std::string& word : words) {
     AppendEntry(files.Dic, word);
-    for (char c : word) ++uses[static_cast<unsigned char>(Lower(c))];
+    for (char c : word) ++uses[static_cast<unsigned char>(AsciiLower(c))];
   }
 
   std::string word_chars(kWordMarks);

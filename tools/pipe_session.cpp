@@ -1,6 +1,7 @@
 #include "tools/pipe_session.h"
 
 #include "app/safe_save.h"
+#include "dict/alphabet.h"
 #include "dict/format.h"
 #include "dict/lookup.h"
 #include "dict/suggest.h"
@@ -13,9 +14,6 @@ namespace lexidor {
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // How a word given to "@", "*" or "&" is known again in the text: upper
 // case, a typographic apostrophe as '.
 std::string AcceptKey(std::string_view word) {
@@ -25,7 +23,7 @@ std::string AcceptKey(std::string_view word) {
       key += '\'';
       i += 2;
     } else {
-      key += Upper(word[i]);
+      key += AsciiUpper(word[i]);
     }
   }
   return key;
@@ -50,15 +48,15 @@ bool Known(PipeSession& s, std::string_view word, std::string_view lookup) {
 std::string InCaseOf(std::string_view suggestion, std::string_view word) {
   size_t upper = 0, letters = 0;
   for (char c : word) {
-    if (Lower(c) == c && Upper(c) == c) continue;
+    if (AsciiLower(c) == c && AsciiUpper(c) == c) continue;
     ++letters;
-    if (Upper(c) == c) ++upper;
+    if (AsciiUpper(c) == c) ++upper;
   }
   std::string text(suggestion);
   bool all_capitals = letters > 1 && upper == letters;
   bool capital_first = !word.empty() && word[0] >= 'A' && word[0] <= 'Z';
   for (size_t i = 0; i < text.size(); ++i)
-    if (!all_capitals && !(capital_first && i == 0)) text[i] = Lower(text[i]);
+    if (!all_capitals && !(capital_first && i == 0)) text[i] = AsciiLower(text[i]);
   return text;
 }
 
