@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/safe_save.h"
 #include "app/status_line.h"
 #include "app/word_file_commands.h"
+#include "dict/safe_save.h"
 #include "lists/cursor.h"
 #include "lists/word_find.h"
 #include "lists/word_list.h"
@@ -223,7 +223,7 @@ bool Loop::Save() {
   SetBackground(console, console.Scheme.NormalBackground);
   std::string err;
   ReplaceResult result = SafeSave(
-      app.Dictionary, app.Words,
+      app.Dictionary, EntryTexts(app.Words),
       [&](size_t remaining) {
         // Only the counts that reach the screen are written.
         if (!PresentIsDue(console)) return;

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/safe_save.h"
 #include "dict/checker.h"
 #include "dict/lookup.h"
+#include "dict/safe_save.h"
 #include "dict/user_words.h"
 #include "testing/faulty_file.h"
 #include "testing/test_run.h"
@@ -73,7 +73,7 @@ void TryDamaged(const std::vector<uint8_t>& image, const std::string& what, bool
   AddWord(list, "OWL");
   AddWord(list, "CATERPILLAR");
   std::string err;
-  bool saved = Saved(SafeSave(engine, list, nullptr, nullptr, &err));
+  bool saved = Saved(SafeSave(engine, EntryTexts(list), nullptr, nullptr, &err));
   // Every walk reads a node at most a few times over; a new section adds
   // its 500 slots.
   int64_t nodes = static_cast<int64_t>(image.size()) / 3 + 1000;

@@ -13,9 +13,9 @@
 #include <random>
 #include <thread>
 
-#include "app/safe_save.h"
 #include "dict/checker.h"
 #include "dict/lookup.h"
+#include "dict/safe_save.h"
 #include "lists/word_file.h"
 #include "testing/faulty_file.h"
 #include "testing/sweep_support.h"
@@ -68,7 +68,7 @@ Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan pla
   faulty.ResetCounts();
   faulty.SetPlan(plan);
   Outcome outcome;
-  outcome.result = SafeSave(engine, words, nullptr, overwrite, &outcome.err);
+  outcome.result = SafeSave(engine, EntryTexts(words), nullptr, overwrite, &outcome.err);
   EXPECT_TRUE(engine.FileIsOpen);  // the run goes on with its dictionary
   outcome.targeted = faulty.counts().targeted;
   outcome.failed = faulty.counts().failed;

@@ -149,6 +149,13 @@ bool AnyMarked(const WordList& list) { return list.MarkedCount != 0; }
 
 size_t CountMarked(const WordList& list) { return list.MarkedCount; }
 
+std::vector<std::string_view> EntryTexts(const WordList& list) {
+  std::vector<std::string_view> texts;
+  texts.reserve(list.Index.size());
+  for (const WordEntry* e = list.First; e; e = e->Next) texts.push_back(e->Text);
+  return texts;
+}
+
 size_t CountEntries(const WordList& list) { return list.Index.size(); }
 
 void DeleteMarked(WordList& list) {

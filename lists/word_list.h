@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dict/alphabet.h"
 #include "dict/engine.h"
@@ -107,6 +108,9 @@ void MarkAll(WordList& list, char command);
 void ClearMarks(WordList& list);
 bool AnyMarked(const WordList& list);
 size_t CountMarked(const WordList& list);
+
+// The texts of the entries, first to last: what a Save is given.
+std::vector<std::string_view> EntryTexts(const WordList& list);
 
 // The number of entries. Not cut to 16 bits: a list may well hold more than
 // 65535 words, and the save counter shows this number.

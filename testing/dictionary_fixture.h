@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dict/dictionary.h"
+#include "dict/insert.h"
 #include "dict/node_store.h"
 #include "dict/section_image.h"
+#include "dict/user_words.h"
 
 namespace lexidor {
 
@@ -42,5 +46,28 @@ struct OpenTestDictionary {
   }
   const std::vector<uint8_t>& bytes() const { return *files.Get("D"); }
 };
+
+// A main section holding ZZ, then the given user words as the engine
+// stores them.
+inline std::vector<uint8_t> TestDictionary(const std::vector<std::string>& user_words) {
+  std::vector<uint8_t> image;
+  AppendSection(image, TestHeader(true, 2, 4),
+                {MakeNode('Z', LastSibling, 2), MakeNode('Z', EndOfWord | LastSibling, 0)});
+  OpenTestDictionary t(image);
+  for (const std::string& word : user_words) InsertUserWord(t.engine, word, false);
+  FlushAndClose(t.engine);
+  return t.bytes();
+}
+
+// What the engine itself leaves after a Save of `words`, run on the bytes
+// directly.
+inline std::vector<uint8_t> SavedByTheEngine(const std::vector<uint8_t>& image,
+                                             std::span<const std::string_view> words) {
+  OpenTestDictionary t(image);
+  RemoveUserWords(t.engine);
+  for (std::string_view word : words) InsertUserWord(t.engine, word, true);
+  FlushAndClose(t.engine);
+  return t.bytes();
+}
 
 }  // namespace lexidor

@@ -9,36 +9,17 @@
 #include <vector>
 
 #include "app/start_up.h"
-#include "dict/insert.h"
-#include "dict/user_words.h"
+#include "lists/word_list.h"
 #include "testing/dictionary_fixture.h"
 #include "testing/scratch_dir.h"
 #include "testing/scripted_terminal.h"
 
 namespace lexidor {
 
-// A main section holding ZZ, then the given user words as the engine
-// stores them.
-inline std::vector<uint8_t> TestDictionary(const std::vector<std::string>& user_words) {
-  std::vector<uint8_t> image;
-  AppendSection(image, TestHeader(true, 2, 4),
-                {MakeNode('Z', LastSibling, 2), MakeNode('Z', EndOfWord | LastSibling, 0)});
-  OpenTestDictionary t(image);
-  for (const std::string& word : user_words) InsertUserWord(t.engine, word, false);
-  FlushAndClose(t.engine);
-  return t.bytes();
-}
-
-// What the engine itself leaves after a Save of `words`, run on the bytes
-// directly.
+// What the engine itself leaves after a Save of the list's entries.
 inline std::vector<uint8_t> SavedByTheEngine(const std::vector<uint8_t>& image,
                                              const WordList& words) {
-  OpenTestDictionary t(image);
-  RemoveUserWords(t.engine);
-  for (const WordEntry* entry = words.First; entry; entry = entry->Next)
-    InsertUserWord(t.engine, entry->Text, true);
-  FlushAndClose(t.engine);
-  return t.bytes();
+  return SavedByTheEngine(image, EntryTexts(words));
 }
 
 // A clock that moves on a second at every look, so that every progress

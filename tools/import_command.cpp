@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/safe_save.h"
 #include "dict/format.h"
 #include "dict/lookup.h"
+#include "dict/safe_save.h"
 #include "lists/word_list.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
@@ -147,8 +147,8 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   }
   std::string why;
   SaveReport saved;
-  ReplaceResult result =
-      added > 0 ? SafeSave(engine, list, {}, {}, &why, &saved) : ReplaceResult::Replaced;
+  ReplaceResult result = added > 0 ? SafeSave(engine, EntryTexts(list), {}, {}, &why, &saved)
+                                   : ReplaceResult::Replaced;
   if (result != ReplaceResult::Replaced) {
     CloseForCommand(engine, kExitError, err);
     return CommandError(err, path + ": " + SaveOutcomeText(result, why));

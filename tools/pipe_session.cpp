@@ -1,9 +1,9 @@
 #include "tools/pipe_session.h"
 
-#include "app/safe_save.h"
 #include "dict/alphabet.h"
 #include "dict/format.h"
 #include "dict/lookup.h"
+#include "dict/safe_save.h"
 #include "dict/suggest.h"
 #include "lists/word_list.h"
 #include "tools/command.h"
@@ -120,7 +120,7 @@ void SaveAdded(PipeSession& s, std::ostream& err) {
   // Each whole, as the dictionary stores it: AddWord would drop . / _ *.
   for (const std::string& word : s.Added) MoveEntryInto(list, NewEntry(word, kMaxEngineWord));
   std::string why;
-  ReplaceResult result = SafeSave(engine, list, {}, {}, &why);
+  ReplaceResult result = SafeSave(engine, EntryTexts(list), {}, {}, &why);
   if (result != ReplaceResult::Replaced) {
     CloseForCommand(engine, kExitError, err);
     CommandError(err, s.Path + ": " + SaveOutcomeText(result, why));

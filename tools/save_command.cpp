@@ -1,7 +1,7 @@
 // lexidor-dict save FILE WORDFILE
 
-#include "app/safe_save.h"
 #include "dict/format.h"
+#include "dict/safe_save.h"
 #include "lists/word_file.h"
 #include "lists/word_list.h"
 #include "tools/command_dictionary.h"
@@ -56,7 +56,7 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   // Nobody is asked whether a dictionary changed meanwhile may be
   // overwritten: it is not.
   SaveReport report;
-  ReplaceResult result = SafeSave(engine, list, {}, {}, &why, &report);
+  ReplaceResult result = SafeSave(engine, EntryTexts(list), {}, {}, &why, &report);
   int closed = CloseForCommand(engine, kExitOk, err);
   std::string saved = "saved a Word List of " + Count(CountEntries(list), "word", "words");
   if (result == ReplaceResult::Unsynced)

@@ -1,4 +1,4 @@
-#include "app/safe_save.h"
+#include "dict/safe_save.h"
 
 #include <vector>
 
@@ -30,7 +30,7 @@ bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
 }
 
 // Why insertion left `word` out.
-void CountLeftOut(Engine& work, WordBatch& batch, const std::string& word, SaveReport& report) {
+void CountLeftOut(Engine& work, WordBatch& batch, std::string_view word, SaveReport& report) {
   if (word.size() < 2) {
     ++report.OneLetter;
   } else if (word.ends_with("'S") && LookupInBatch(work, batch, word.substr(0, word.size() - 2))) {
@@ -44,8 +44,9 @@ void CountLeftOut(Engine& work, WordBatch& batch, const std::string& word, SaveR
 
 // The Save on a working copy: `image` becomes what the dictionary would
 // hold after it.
-bool SaveIntoImage(const std::string& path, const WordList& words, const SaveCountdown& countdown,
-                   std::vector<uint8_t>* image, std::string* err, SaveReport& report) {
+bool SaveIntoImage(const std::string& path, std::span<const std::string_view> words,
+                   const SaveCountdown& countdown, std::vector<uint8_t>* image, std::string* err,
+                   SaveReport& report) {
   MemoryFileSystem copy;
   copy.Put(path, std::move(*image));
   Engine work;
@@ -61,20 +62,20 @@ bool SaveIntoImage(const std::string& path, const WordList& words, const SaveCou
     *err = "the dictionary could not be reopened after its user words were removed";
     return false;
   }
-  size_t remaining = CountEntries(words);
+  size_t remaining = words.size();
   WordBatch batch;
   StartWordBatch(work, batch);
-  for (const WordEntry* entry = words.First; entry != nullptr; entry = entry->Next) {
+  for (std::string_view word : words) {
     if (TerminationPending()) {
       *err = "the Save was interrupted";
       return false;
     }
     if (countdown) countdown(remaining);
     --remaining;
-    if (InsertInBatch(work, batch, entry->Text)) {
+    if (InsertInBatch(work, batch, word)) {
       ++report.Stored;
     } else {
-      CountLeftOut(work, batch, entry->Text, report);
+      CountLeftOut(work, batch, word, report);
     }
   }
   EndWordBatch(work, batch);
@@ -133,8 +134,9 @@ bool AgreedToOverwrite(Engine& engine, const OverwriteQuestion& overwrite, Repla
 
 }  // namespace
 
-ReplaceResult SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
-                       const OverwriteQuestion& overwrite, std::string* err, SaveReport* report) {
+ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
+                       const SaveCountdown& countdown, const OverwriteQuestion& overwrite,
+                       std::string* err, SaveReport* report) {
   if (!engine.FileIsOpen || !engine.DictionaryFile) {
     *err = "no dictionary is open";
     return ReplaceResult::Unchanged;

@@ -1,4 +1,4 @@
-// Save: making the Word List the dictionary's user words, safely.
+// Save: making a sequence of words the dictionary's user words, safely.
 //
 // The reset and the insertions run exactly as they would on the dictionary
 // itself, but on a working copy of its bytes in memory; only the finished
@@ -10,10 +10,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "dict/engine.h"
-#include "lists/word_list.h"
 
 namespace lexidor {
 
@@ -28,7 +29,8 @@ using OverwriteQuestion = std::function<bool()>;
 
 // Cuts the user sections behind the last main section off a copy of the
 // open dictionary, inserts every word of `words` from first to last (with
-// SubtreeRenumber), writes the headers back and puts the result in place
+// SubtreeRenumber; the Word List passes its entries in their ascending
+// order, equal entries kept), writes the headers back and puts the result in place
 // of the dictionary through the engine's file system. The engine itself is
 // left open and unchanged. A damaged dictionary, and one that the engine
 // failed to read since it was opened (the Word List may then lack words),
@@ -43,8 +45,8 @@ using OverwriteQuestion = std::function<bool()>;
 //
 // The result says what the file holds (platform/file.h); *err says what
 // failed, or for Unsynced what could not be synced.
-// What a Save did with the entries of the Word List: each is stored as a
-// user word or left out for one of the reasons that insertion has.
+// What a Save did with the words it was given: each is stored as a user
+// word or left out for one of the reasons that insertion has.
 struct SaveReport {
   size_t Stored = 0;
   size_t OneLetter = 0;    // a word of one letter always counts as present
@@ -54,9 +56,9 @@ struct SaveReport {
 };
 
 // `report`, when given, is filled in when the Save is in place.
-ReplaceResult SafeSave(Engine& engine, const WordList& words, const SaveCountdown& countdown,
-                       const OverwriteQuestion& overwrite, std::string* err,
-                       SaveReport* report = nullptr);
+ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
+                       const SaveCountdown& countdown, const OverwriteQuestion& overwrite,
+                       std::string* err, SaveReport* report = nullptr);
 
 // What a Save that ended with `result` (other than Replaced) left, for a
 // message: "not saved, the file is as it was: ERR", "saved, but ERR", and

@@ -1,12 +1,15 @@
-#include "app/safe_save.h"
+#include "dict/safe_save.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/signals.h"
-#include "testing/test_run.h"
+#include "testing/dictionary_fixture.h"
+#include "testing/scratch_dir.h"
 
 namespace lexidor {
 namespace {
@@ -14,11 +17,16 @@ namespace {
 // A main section holding ZZ, then a user section holding AB.
 std::vector<uint8_t> SmallDictionary() { return TestDictionary({"AB"}); }
 
-WordList ListOf(const std::vector<std::string>& words) {
-  WordList list;
-  for (const std::string& word : words) AddWord(list, word);
-  return list;
-}
+// Words as the Word List hands them to a Save: ascending, each once.
+struct Words {
+  std::vector<std::string> texts;
+  std::vector<std::string_view> views;
+  Words(std::vector<std::string> words) : texts(std::move(words)) {
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    views.assign(texts.begin(), texts.end());
+  }
+};
 
 // Enough words to fill several user sections and move many nodes.
 std::vector<std::string> ManyWords() {
@@ -50,10 +58,10 @@ TEST(SafeSave, LeavesTheBytesTheEngineLeavesOnACopy) {
   std::vector<std::vector<std::string>> cases = {{}, {"CAT", "DOG", "ZZ", "AB", "A"}, ManyWords()};
   for (const auto& words : cases) {
     DiskDictionary d(SmallDictionary());
-    WordList list = ListOf(words);
+    Words list(words);
     std::string err;
-    ASSERT_TRUE(Saved(SafeSave(d.engine, list, nullptr, nullptr, &err))) << err;
-    EXPECT_EQ(ReadBytes(d.path), SavedByTheEngine(d.original, list)) << words.size();
+    ASSERT_TRUE(Saved(SafeSave(d.engine, list.views, nullptr, nullptr, &err))) << err;
+    EXPECT_EQ(ReadBytes(d.path), SavedByTheEngine(d.original, list.views)) << words.size();
     EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
     // The engine still has the old file open, untouched.
     EXPECT_TRUE(d.engine.FileIsOpen);
@@ -63,11 +71,11 @@ TEST(SafeSave, LeavesTheBytesTheEngineLeavesOnACopy) {
 
 TEST(SafeSave, CountsDownFromTheTotalToOne) {
   DiskDictionary d(SmallDictionary());
-  WordList list = ListOf({"DOG", "CAT", "EMU"});
+  Words list({"DOG", "CAT", "EMU"});
   std::vector<size_t> shown;
   std::string err;
   ASSERT_TRUE(Saved(SafeSave(
-      d.engine, list, [&](size_t n) { shown.push_back(n); }, nullptr, &err)));
+      d.engine, list.views, [&](size_t n) { shown.push_back(n); }, nullptr, &err)));
   EXPECT_EQ(shown, (std::vector<size_t>{3, 2, 1}));
 }
 
@@ -86,7 +94,7 @@ TEST(SafeSave, AFailedReplaceLeavesTheDictionaryAsItWas) {
   NoReplace files;
   d.engine.Files = &files;
   std::string err;
-  EXPECT_FALSE(Saved(SafeSave(d.engine, ListOf({"CAT"}), nullptr, nullptr, &err)));
+  EXPECT_FALSE(Saved(SafeSave(d.engine, Words({"CAT"}).views, nullptr, nullptr, &err)));
   EXPECT_NE(err.find("No space left"), std::string::npos);
   EXPECT_EQ(ReadBytes(d.path), d.original);
   EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
@@ -105,7 +113,7 @@ TEST(SafeSave, RefusesADamagedDictionary) {
   for (const auto& image : {huge, endless}) {
     DiskDictionary d(image);
     std::string err;
-    EXPECT_FALSE(Saved(SafeSave(d.engine, ListOf({"CAT"}), nullptr, nullptr, &err)));
+    EXPECT_FALSE(Saved(SafeSave(d.engine, Words({"CAT"}).views, nullptr, nullptr, &err)));
     EXPECT_EQ(err.rfind("the dictionary is damaged", 0), 0u) << err;
     EXPECT_EQ(ReadBytes(d.path), d.original);
     EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
@@ -116,19 +124,19 @@ TEST(SafeSave, NeedsAnOpenDictionary) {
   Engine engine;
   InitEngine(engine);
   std::string err;
-  EXPECT_FALSE(Saved(SafeSave(engine, WordList(), nullptr, nullptr, &err)));
+  EXPECT_FALSE(Saved(SafeSave(engine, {}, nullptr, nullptr, &err)));
   EXPECT_FALSE(err.empty());
 }
 
 TEST(SafeSave, ATerminationSignalAbandonsTheSaveAndEndsTheRun) {
   DiskDictionary d(SmallDictionary());
-  WordList list = ListOf({"CAT", "DOG", "EMU"});
+  Words list({"CAT", "DOG", "EMU"});
   pid_t pid = ::fork();
   if (pid == 0) {
     InstallSignalHandlers(nullptr);
     std::string err;
     SafeSave(
-        d.engine, list,
+        d.engine, list.views,
         [](size_t n) {
           if (n == 2) ::raise(SIGTERM);
         },
