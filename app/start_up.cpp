@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "app/command_loop.h"
-#include "app/dictionary_search.h"
 #include "dict/dictionary.h"
 #include "dict/node_store.h"
+#include "platform/dictionary_search.h"
 #include "platform/path.h"
 #include "screen/colour_scheme.h"
 #include "screen/list_panel.h"

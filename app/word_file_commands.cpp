@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "dict/write_guard.h"
 #include "lists/word_file.h"
 #include "screen/prompt_box.h"
 

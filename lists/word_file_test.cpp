@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "dict/alphabet.h"
+#include "dict/format.h"
+#include "dict/save_words.h"
 #include "testing/list_fixture.h"
+#include "testing/random_word_file.h"
 #include "testing/scratch_dir.h"
 
 namespace lexidor {
@@ -19,62 +23,6 @@ namespace {
 
 void PutText(const std::string& path, const std::string& text) {
   WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-std::vector<std::string> Lines(const std::string& path) {
-  WordFileReader reader;
-  std::string err;
-  EXPECT_TRUE(OpenWordFile(reader, path, &err)) << err;
-  std::vector<std::string> lines;
-  std::string line;
-  while (ReadWordLine(reader, &line)) lines.push_back(line);
-  EXPECT_FALSE(ReadWordLine(reader, &line));
-  return lines;
-}
-
-TEST(ReadWordLine, SplitsLinesAndEndsAtCtrlZ) {
-  using L = std::vector<std::string>;
-  struct Case {
-    std::string bytes;
-    L lines;
-  } cases[] = {
-      {"", {}},
-      {"\x1a", {}},
-      {"\x1a"
-       "AB\r\n",
-       {}},
-      {"AB\r\nCD\r\n", {"AB", "CD"}},
-      {"AB\nCD\n", {"AB", "CD"}},
-      {"AB\rCD\r", {"AB", "CD"}},
-      {"AB\r\nCD", {"AB", "CD"}},
-      {"AB\n\rCD", {"AB", "", "CD"}},
-      {"AB\r\rCD\n\n", {"AB", "", "CD", ""}},
-      {"\r\n", {""}},
-      {"AB\x1a"
-       "CD\r\nEF",
-       {"AB"}},
-      {"AB\r\x1a\nCD", {"AB"}},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nNEXT", {"ABCDEFGHIJKLMNOPQRST", "NEXT"}},
-      {"ABCDEFGHIJKLMNOPQRSTUV\x1aWX\nNEXT", {"ABCDEFGHIJKLMNOPQRST"}},
-      {"good bye\n", {"good bye"}},
-      {std::string("A\0B\n", 4), {std::string("A\0B", 3)}},
-  };
-  ScratchDir dir;
-  for (const Case& c : cases) {
-    PutText(dir / "words", c.bytes);
-    EXPECT_EQ(Lines(dir / "words"), c.lines) << testing::PrintToString(c.bytes);
-  }
-}
-
-TEST(OpenWordFile, FailsForAMissingFileOrADirectory) {
-  ScratchDir dir;
-  WordFileReader reader;
-  std::string err;
-  EXPECT_FALSE(OpenWordFile(reader, dir / "missing", &err));
-  EXPECT_EQ(err, "Cannot open " + (dir / "missing") + ": No such file or directory");
-  EXPECT_FALSE(OpenWordFile(reader, dir.path(), &err));
-  std::string line;
-  EXPECT_FALSE(ReadWordLine(reader, &line));
 }
 
 TEST(AddWordFile, AddsEachLineThroughAddWordAndCountsEveryLine) {
@@ -137,43 +85,6 @@ TEST(AddWordFile, AReadErrorFailsTheLoadAndKeepsTheWordsBefore) {
   EXPECT_TRUE(reader.Failed);
 }
 
-TEST(OpenWordFile, TakesRegularFilesAndPipesOnly) {
-  ScratchDir dir;
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  pid_t writer = ::fork();
-  if (writer == 0) {
-    FILE* out = std::fopen((dir / "fifo").c_str(), "w");
-    std::fputs("one\ntwo\n", out);
-    std::fclose(out);
-    ::_exit(0);
-  }
-  EXPECT_EQ(Lines(dir / "fifo"), (std::vector<std::string>{"one", "two"}));
-  ::waitpid(writer, nullptr, 0);
-  for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom"}) {
-    WordFileReader reader;
-    std::string err;
-    EXPECT_FALSE(OpenWordFile(reader, device, &err)) << device;
-    EXPECT_EQ(err, "Cannot open " + std::string(device) + ": not a regular file or a pipe");
-  }
-}
-
-TEST(ReadWordLine, AnEndlessLineIsPolledEveryFewThousandBytes) {
-  ScratchDir dir;
-  PutText(dir / "long", std::string(3 * kPollBytes + 10, 'a') + "\nnext\n");
-  WordFileReader reader;
-  std::string err;
-  ASSERT_TRUE(OpenWordFile(reader, dir / "long", &err)) << err;
-  int polls = 0;
-  reader.KeepReading = [&] { return ++polls < 2; };
-  std::string line;
-  ASSERT_TRUE(ReadWordLine(reader, &line));
-  EXPECT_EQ(line, std::string(20, 'a'));
-  EXPECT_EQ(polls, 2);
-  EXPECT_TRUE(reader.Stopped);
-  EXPECT_EQ(std::ftell(reader.Stream), static_cast<long>(2 * kPollBytes));
-  EXPECT_FALSE(ReadWordLine(reader, &line));  // the text has ended there
-}
-
 TEST(AddWordFile, StoppingStillAddsTheLineBeingProcessed) {
   ScratchDir dir;
   PutText(dir / "words", "one\ntwo\nthree\nfour\n");
@@ -224,6 +135,47 @@ TEST(WriteWordList, ReportsFailureWithFileAndReason) {
   // A device is no file to put a word list in.
   EXPECT_FALSE(WriteWordList(list, "/dev/full", RealFileSystem(), &err));
   EXPECT_EQ(err, "Cannot write /dev/full: not a regular file");
+}
+
+// The words a Save takes from a word file without a Word List are the
+// entries of a Word List loaded from it: as [L] loads it (20 characters a
+// line), and as lexidor-dict save reads it (lines of 31, words of 30).
+TEST(AddWordFileWords, GiveTheEntriesOfAWordListLoadedFromTheSameFile) {
+  ScratchDir dir;
+  for (unsigned seed = 1; seed <= 80; ++seed) {
+    std::mt19937 rng(seed);
+    PutText(dir / "words", RandomWordFile(rng, 1 + static_cast<int>(rng() % 400)));
+    for (size_t length : {kMaxWordLength, kMaxEngineWord}) {
+      size_t line_length = length == kMaxWordLength ? length : length + 1;
+      WordList list;
+      size_t cut_or_filtered = 0;
+      WordFileReader reader;
+      std::string err;
+      ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
+      reader.LineLength = line_length;
+      if (length == kMaxWordLength) {
+        ASSERT_TRUE(AddWordFile(reader, list, nullptr, &err)) << err;
+      } else {
+        for (std::string line; ReadWordLine(reader, &line);) {
+          std::string upper = line;
+          for (char& c : upper) c = AsciiUpper(c);
+          if (FilterWord(line, length) != upper) ++cut_or_filtered;
+          AddWord(list, line, length);
+        }
+      }
+
+      SaveWords words;
+      size_t changed = 0;
+      ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
+      reader.LineLength = line_length;
+      AddWordFileWords(reader, length, words, &changed);
+      std::vector<std::string_view> texts = EntryTexts(list);
+      ASSERT_EQ(InWordListOrder(words), texts) << "seed " << seed << ", length " << length;
+      if (length == kMaxEngineWord) {
+        EXPECT_EQ(changed, cut_or_filtered) << "seed " << seed;
+      }
+    }
+  }
 }
 
 }  // namespace

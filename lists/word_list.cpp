@@ -1,6 +1,5 @@
 #include "lists/word_list.h"
 
-#include <array>
 #include <cassert>
 #include <iterator>
 #include <utility>
@@ -94,24 +93,6 @@ void LoadUserWords(WordList& list, Engine& engine) {
   ClearList(list);
   EnumerateUserWords(engine, [&list](std::string_view word) { InsertLoadedWord(list, word); });
   RepairCurrent(list);
-}
-
-// WordChars as a table: every character of every line loaded passes it.
-constexpr std::array<bool, 256> kIsWordChar = [] {
-  std::array<bool, 256> table{};
-  for (char c : WordChars) table[static_cast<uint8_t>(c)] = true;
-  return table;
-}();
-
-std::string FilterWord(std::string_view word, size_t length) {
-  std::string text;
-  word = word.substr(0, length);
-  text.reserve(word.size());
-  for (char c : word) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (kIsWordChar[static_cast<uint8_t>(c)]) text += c;
-  }
-  return text;
 }
 
 void AddWord(WordList& list, std::string_view word, size_t length) {

@@ -18,16 +18,15 @@
 #include <string_view>
 #include <vector>
 
-#include "dict/alphabet.h"
 #include "dict/engine.h"
+#include "dict/word_filter.h"
 
 namespace lexidor {
 
-// The longest word a user types or a word file gives; longer ones keep
-// their first characters. Words loaded from the dictionary are kept whole,
+// A typed word and a word file's line keep their first kMaxWordLength
+// characters (FilterWord). Words loaded from the dictionary are kept whole,
 // up to the engine's 30, so that a Save never changes a word the user did
 // not touch.
-constexpr size_t kMaxWordLength = 20;
 
 struct WordEntry {
   uint8_t Marked = 0;
@@ -87,12 +86,6 @@ void InsertLoadedWord(WordList& list, std::string_view word);
 // Rebuilds `list` from the user words of the dictionary, each whole; its
 // first entry becomes Current.
 void LoadUserWords(WordList& list, Engine& engine);
-
-// The form in which AddWord stores a word: its first `length` characters
-// (20 unless said; a word file saved by lexidor-dict may give the
-// dictionary's 30), upper-cased, with every character outside WordChars
-// removed; empty when nothing is left.
-std::string FilterWord(std::string_view word, size_t length = kMaxWordLength);
 
 // Adds a word typed or read by the user in the form FilterWord gives it. An
 // empty result or a word the list holds already leaves the list unchanged.

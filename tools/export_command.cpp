@@ -2,7 +2,7 @@
 
 #include "dict/main_words.h"
 #include "dict/user_words.h"
-#include "lists/word_file.h"
+#include "dict/write_guard.h"
 #include "platform/replace_file.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"

@@ -2,14 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <set>
 
 #include "dict/format.h"
 #include "dict/lookup.h"
 #include "dict/safe_save.h"
-#include "lists/word_list.h"
+#include "dict/save_words.h"
+#include "dict/user_words.h"
+#include "dict/word_filter.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
 #include "tools/personal_list.h"
@@ -58,14 +63,23 @@ std::string Upper(std::string_view word) {
   return upper;
 }
 
+// The Word List of the Save: the user words of the dictionary, ascending,
+// and the words added to them, none of which it held.
+struct ImportList {
+  std::vector<std::string_view> UserWords;
+  std::set<std::string, std::less<>> Added;
+};
+
 // A word already there: the dictionary counts it present, or the Word List
 // holds it or, for a possessive, its stem, which the Save stores first.
-bool AlreadyPresent(Engine& engine, const WordList& list, std::string_view word) {
-  if (list.Index.find(word) != list.Index.end() || LookupWord(engine, word)) return true;
+bool AlreadyPresent(Engine& engine, const ImportList& list, std::string_view word) {
+  if (std::binary_search(list.UserWords.begin(), list.UserWords.end(), word) ||
+      list.Added.contains(word) || LookupWord(engine, word))
+    return true;
   return word.ends_with("'S") && AlreadyPresent(engine, list, word.substr(0, word.size() - 2));
 }
 
-void AddListWords(Engine& engine, WordList& list, ListReport& report) {
+void AddListWords(Engine& engine, ImportList& list, ListReport& report) {
   for (const std::string& word : report.List.Words) {
     std::string filtered = FilterWord(word);
     if (filtered.empty()) {
@@ -73,7 +87,7 @@ void AddListWords(Engine& engine, WordList& list, ListReport& report) {
     } else if (AlreadyPresent(engine, list, filtered)) {
       ++report.Present;
     } else {
-      AddWord(list, filtered);
+      list.Added.insert(filtered);
       ++report.Added;
       if (filtered != Upper(word)) report.Changed.emplace_back(word, filtered);
     }
@@ -138,17 +152,22 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;
   // The user words come whole, as long as the dictionary holds them, so
   // that the Save gives every one of them back.
-  WordList list;
-  LoadUserWords(list, engine);
+  SaveWords user_words;
+  EnumerateUserWords(engine, [&](std::string_view word) { AddSaveWord(user_words, word); });
+  ImportList list;
+  list.UserWords = InWordListOrder(user_words);
   size_t added = 0;
   for (ListReport& report : reports) {
     AddListWords(engine, list, report);
     added += report.Added;
   }
+  std::vector<std::string_view> words;
+  std::merge(list.UserWords.begin(), list.UserWords.end(), list.Added.begin(), list.Added.end(),
+             std::back_inserter(words), std::less<>());
   std::string why;
   SaveReport saved;
-  ReplaceResult result = added > 0 ? SafeSave(engine, EntryTexts(list), {}, {}, &why, &saved)
-                                   : ReplaceResult::Replaced;
+  ReplaceResult result =
+      added > 0 ? SafeSave(engine, words, {}, {}, &why, &saved) : ReplaceResult::Replaced;
   if (result != ReplaceResult::Replaced) {
     CloseForCommand(engine, kExitError, err);
     return CommandError(err, path + ": " + SaveOutcomeText(result, why));

@@ -1,6 +1,6 @@
 #include "tools/personal_list.h"
 
-#include "lists/word_file.h"
+#include "platform/word_lines.h"
 
 namespace lexidor {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/dictionary_search.h"
+#include "platform/dictionary_search.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
 #include "tools/pipe_session.h"

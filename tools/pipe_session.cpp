@@ -4,8 +4,9 @@
 #include "dict/format.h"
 #include "dict/lookup.h"
 #include "dict/safe_save.h"
+#include "dict/save_words.h"
 #include "dict/suggest.h"
-#include "lists/word_list.h"
+#include "dict/user_words.h"
 #include "tools/command.h"
 #include "tools/command_dictionary.h"
 #include "tools/text_words.h"
@@ -115,12 +116,12 @@ void SaveAdded(PipeSession& s, std::ostream& err) {
   if (s.Added.empty()) return;
   Engine engine;
   if (!OpenForCommand(engine, s.Path, OpenMode::ReadWrite, err)) return;
-  WordList list;
-  LoadUserWords(list, engine);
-  // Each whole, as the dictionary stores it: AddWord would drop . / _ *.
-  for (const std::string& word : s.Added) MoveEntryInto(list, NewEntry(word, kMaxEngineWord));
+  SaveWords words;
+  EnumerateUserWords(engine, [&](std::string_view word) { AddSaveWord(words, word); });
+  // Each whole, as the dictionary stores it: the filter would drop . / _ *.
+  for (const std::string& word : s.Added) AddSaveWord(words, word);
   std::string why;
-  ReplaceResult result = SafeSave(engine, EntryTexts(list), {}, {}, &why);
+  ReplaceResult result = SafeSave(engine, InWordListOrder(words), {}, {}, &why);
   if (result != ReplaceResult::Replaced) {
     CloseForCommand(engine, kExitError, err);
     CommandError(err, s.Path + ": " + SaveOutcomeText(result, why));

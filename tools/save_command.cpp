@@ -2,8 +2,8 @@
 
 #include "dict/format.h"
 #include "dict/safe_save.h"
-#include "lists/word_file.h"
-#include "lists/word_list.h"
+#include "dict/save_words.h"
+#include "platform/word_lines.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
 #include "tools/shown_text.h"
@@ -16,25 +16,18 @@ std::string Count(size_t n, const char* one, const char* many) {
   return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
 
-// The upper-cased line, as the filter would keep it if it dropped nothing.
-std::string UpperCased(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 }  // namespace
 
-// Save & Quit without the screen: the word file goes into an empty Word
-// List through the filter of [L], but with lines of up to the dictionary's
-// 30 letters, so that what `words` prints comes back whole; the Word List
-// is saved as [S] saves it.
+// Save & Quit without the screen: the words that the word file would give
+// an empty Word List through the filter of [L], but with lines of up to the
+// dictionary's 30 letters, so that what `words` prints comes back whole,
+// are saved as [S] saves that Word List.
 int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) return kExitUsage;
   const std::string& path = args[0];
   const std::string& word_path = args[1];
 
-  WordList list;
+  SaveWords words;
   WordFileReader reader;
   std::string why;
   if (!OpenWordFile(reader, word_path == "-" ? "/dev/stdin" : word_path, &why))
@@ -42,10 +35,7 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   // One character more than a word may hold tells a line that was cut.
   reader.LineLength = kMaxEngineWord + 1;
   size_t changed = 0;
-  for (std::string line; ReadWordLine(reader, &line);) {
-    if (FilterWord(line, kMaxEngineWord) != UpperCased(line)) ++changed;
-    AddWord(list, line, kMaxEngineWord);
-  }
+  AddWordFileWords(reader, kMaxEngineWord, words, &changed);
   CloseWordFile(reader);
   if (reader.Failed)
     return CommandError(
@@ -55,10 +45,11 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;
   // Nobody is asked whether a dictionary changed meanwhile may be
   // overwritten: it is not.
+  std::vector<std::string_view> list = InWordListOrder(words);
   SaveReport report;
-  ReplaceResult result = SafeSave(engine, EntryTexts(list), {}, {}, &why, &report);
+  ReplaceResult result = SafeSave(engine, list, {}, {}, &why, &report);
   int closed = CloseForCommand(engine, kExitOk, err);
-  std::string saved = "saved a Word List of " + Count(CountEntries(list), "word", "words");
+  std::string saved = "saved a Word List of " + Count(list.size(), "word", "words");
   if (result == ReplaceResult::Unsynced)
     return CommandError(err, path + ": " + saved + ", but " + why);
   if (result != ReplaceResult::Replaced)

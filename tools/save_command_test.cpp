@@ -5,6 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "dict/format.h"
+#include "lists/word_list.h"
+#include "platform/word_lines.h"
+#include "testing/dictionary_fixture.h"
+#include "testing/random_word_file.h"
 #include "testing/scratch_dir.h"
 #include "testing/tool_test_support.h"
 
@@ -55,6 +60,35 @@ TEST(SaveCommand, TheWordFileBecomesTheUserWords) {
   EXPECT_EQ(sorted, kSavedWords);
   EXPECT_EQ(RunTool({"check", f.dictionary}).out, "ok\n");
   EXPECT_EQ(RunTool({"lookup", f.dictionary, "owl"}).code, kExitNo);
+}
+
+// The dictionary after a save of random word files holds, byte for byte,
+// what the engine leaves when it inserts, one by one, the entries of the
+// Word List that the lines give (each line's first 30 characters through
+// the filter of [L], each word once, in the list's order).
+TEST(SaveCommand, SavesTheBytesOfTheWordListTheFileGives) {
+  SaveFiles f;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    std::string text =
+        RandomWordFile(rng, seed % 3 == 0 ? 3000 : 1 + static_cast<int>(rng() % 300));
+    WriteBytes(f.word_file, std::vector<uint8_t>(text.begin(), text.end()));
+    WordList list;
+    WordFileReader reader;
+    std::string err;
+    ASSERT_TRUE(OpenWordFile(reader, f.word_file, &err)) << err;
+    reader.LineLength = kMaxEngineWord + 1;
+    for (std::string line; ReadWordLine(reader, &line);) AddWord(list, line, kMaxEngineWord);
+    std::vector<uint8_t> before = ReadBytes(f.dictionary);
+
+    CommandRun run = RunTool({"save", f.dictionary, f.word_file});
+    ASSERT_EQ(run.code, kExitOk) << run.err;
+    EXPECT_NE(run.out.find("saved a Word List of " + std::to_string(CountEntries(list)) + " word"),
+              std::string::npos)
+        << run.out;
+    ASSERT_EQ(ReadBytes(f.dictionary), SavedByTheEngine(before, EntryTexts(list)))
+        << "seed " << seed;
+  }
 }
 
 TEST(SaveCommand, ReadsTheWordsFromStandardInput) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "dict/alphabet.h"
 #include "lists/word_file.h"
 #include "lists/word_list.h"
 #include "tests/fuzz/require.h"

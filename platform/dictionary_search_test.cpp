@@ -1,4 +1,4 @@
-#include "app/dictionary_search.h"
+#include "platform/dictionary_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/dictionary_search.h"
+#include "platform/dictionary_search.h"
 
 #include <string_view>
 

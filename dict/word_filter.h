@@ -1,0 +1,19 @@
+// The form in which a typed word, or a word file's line, becomes a word of
+// the lists and of the dictionary: upper case, only the characters of
+// WordChars.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/word_lines.h"
+
+namespace lexidor {
+
+// The first `length` characters of `word` (20 unless said; a word file
+// saved by lexidor-dict may give the dictionary's 30), upper-cased, with
+// every character outside WordChars removed; empty when nothing is left.
+std::string FilterWord(std::string_view word, size_t length = kMaxWordLength);
+
+}  // namespace lexidor

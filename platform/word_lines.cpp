@@ -1,0 +1,105 @@
+#include "platform/word_lines.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace lexidor {
+
+namespace {
+
+bool EndsText(int c) { return c == EOF || c == kEndOfText; }
+
+}  // namespace
+
+WordFileReader::~WordFileReader() { CloseWordFile(*this); }
+
+bool OpenWordFile(WordFileReader& reader, const std::string& file_name, std::string* err) {
+  CloseWordFile(reader);
+  FILE* stream = std::fopen(file_name.c_str(), "rb");
+  if (!stream) {
+    *err = "Cannot open " + file_name + ": " + std::strerror(errno);
+    return false;
+  }
+  // Opening a directory succeeds here; it is no word file, and a device may
+  // never end.
+  struct stat st;
+  if (fstat(fileno(stream), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) &&
+      !S_ISSOCK(st.st_mode)) {
+    std::fclose(stream);
+    *err = "Cannot open " + file_name + ": " +
+           (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file or a pipe");
+    return false;
+  }
+  reader.Stream = stream;
+  reader.Ended = false;
+  reader.Stopped = false;
+  reader.Failed = false;
+  reader.Error.clear();
+  return true;
+}
+
+namespace {
+
+// The next byte; EOF at the end of the text, after a read error too (noted
+// in the reader).
+int NextByte(WordFileReader& reader) {
+  int c = getc_unlocked(reader.Stream);
+  if (c == EOF && std::ferror(reader.Stream) && !reader.Failed) {
+    reader.Failed = true;
+    reader.Error = std::strerror(errno);
+  }
+  return c;
+}
+
+}  // namespace
+
+bool ReadWordLine(WordFileReader& reader, std::string* line) {
+  line->clear();
+  if (!reader.Stream || reader.Ended) return false;
+  int c = NextByte(reader);
+  if (EndsText(c)) {
+    reader.Ended = true;
+    return false;
+  }
+  for (size_t read = 1; !EndsText(c); c = NextByte(reader), ++read) {
+    if (c == '\n') return true;
+    if (c == '\r') {
+      int next = NextByte(reader);
+      if (next != '\n' && next != EOF) ungetc(next, reader.Stream);
+      return true;
+    }
+    if (line->size() < reader.LineLength) *line += static_cast<char>(c);
+    if (read % kPollBytes == 0 && reader.KeepReading && !reader.KeepReading()) {
+      reader.Stopped = true;
+      break;
+    }
+  }
+  reader.Ended = true;
+  return true;
+}
+
+void CloseWordFile(WordFileReader& reader) {
+  if (reader.Stream) std::fclose(reader.Stream);
+  reader.Stream = nullptr;
+  reader.Ended = true;
+}
+
+bool WriteWordLines(std::span<const std::string_view> texts, const std::string& file_name,
+                    FileSystem& files, std::string* err) {
+  std::vector<uint8_t> image;
+  for (std::string_view text : texts) {
+    image.insert(image.end(), text.begin(), text.end());
+    image.push_back('\r');
+    image.push_back('\n');
+  }
+  std::string why;
+  if (files.CreateOrReplace(file_name, image, &why)) return true;
+  // The reason mostly names the file already.
+  *err = "Cannot write " + (why.starts_with(file_name + ": ") ? why : file_name + ": " + why);
+  return false;
+}
+
+}  // namespace lexidor

@@ -1,0 +1,68 @@
+// Word files: plain text, one word per line.
+//
+// Written, every text is followed by CR LF, and the file is put in place
+// whole through the file system's replacement. Read, a line ends at CR LF,
+// at a lone CR or at a lone LF, so that files from any system read line by
+// line; a line gives its first characters (20 unless the reader is told
+// otherwise) and the rest of it is skipped, and the text ends at the end of
+// the file or at the first Ctrl-Z. A read error ends the text too, but is
+// kept, so that nobody takes a part for the whole. Only regular files and
+// pipes are read: a device can be endless.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace lexidor {
+
+// The longest word a user types or a word file's line gives; longer ones
+// keep their first characters.
+constexpr size_t kMaxWordLength = 20;
+
+constexpr char kEndOfText = 0x1a;  // Ctrl-Z
+
+struct WordFileReader {
+  WordFileReader() = default;
+  ~WordFileReader();
+  WordFileReader(const WordFileReader&) = delete;
+  WordFileReader& operator=(const WordFileReader&) = delete;
+
+  FILE* Stream = nullptr;
+  bool Ended = false;                  // the end of the text has been reached
+  size_t LineLength = kMaxWordLength;  // the characters a line gives
+  // Asked every kPollBytes bytes within a line, so that an endless line can
+  // be stopped; false ends the text there. May be empty.
+  std::function<bool()> KeepReading;
+  bool Stopped = false;  // KeepReading said no
+  // A read failed: the text ended there, before the end of the file.
+  bool Failed = false;
+  std::string Error;
+};
+
+constexpr size_t kPollBytes = 4096;
+
+// Opens an existing word file for reading; false, with the reason, when it
+// cannot be opened or is neither a regular file nor a pipe (a directory, a
+// device).
+bool OpenWordFile(WordFileReader& reader, const std::string& file_name, std::string* err);
+
+// The next line's first LineLength characters; false when the text has
+// ended (reader.Failed tells a read error from the end).
+bool ReadWordLine(WordFileReader& reader, std::string* line);
+
+// Harmless when the file is not open.
+void CloseWordFile(WordFileReader& reader);
+
+// Writes every text and CR LF to the file through `files`, in place of any
+// file of that name or as a new one, whole or not at all. False, with the
+// reason, when it cannot.
+bool WriteWordLines(std::span<const std::string_view> texts, const std::string& file_name,
+                    FileSystem& files, std::string* err);
+
+}  // namespace lexidor
