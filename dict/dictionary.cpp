@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dict/interim_tail.h"
 #include "dict/node_store.h"
 #include "platform/exit_chain.h"
 
@@ -69,6 +70,7 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
   // link put in its place later leads nowhere.
   engine.IdentityKnown = engine.DictionaryFile->Identify(&engine.OpenTarget.Identity, &err) &&
                          engine.Files->Resolve(path, &engine.OpenTarget.Path, &err);
+  engine.OpenTarget.Tail = DictionaryInterimTail;
   engine.SectionList.clear();
   engine.Index.Stale = true;
   engine.FileIsOpen = true;

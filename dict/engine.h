@@ -115,7 +115,8 @@ struct Engine {
   // The dictionary file as it was when opened, found at the full path its
   // name led to then: a Save replaces that file and no other, and can tell
   // whether another program has changed it since; unknown where the file
-  // system cannot tell.
+  // system cannot tell. Its Tail keeps a dictionary readable while a
+  // rewrite in place makes it shorter (dict/interim_tail.h).
   bool IdentityKnown = false;
   ReplaceTarget OpenTarget;
   std::list<Section> SectionList;  // head: the section last in the file

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "dict/alphabet.h"
 #include "dict/dictionary.h"
 #include "dict/node_store.h"
 
@@ -15,6 +16,29 @@ const Section& LastSectionInFile(const Engine& engine) {
   for (const Section& section : engine.SectionList)
     if (section.NodeBase > last->NodeBase) last = &section;
   return *last;
+}
+
+SectionHeader EmptyUserSectionHeader(const SectionHeader& before, int64_t header_pos,
+                                     int32_t capacity) {
+  SectionHeader header = before;
+  header.Capacity = capacity;
+  header.UsedCount = 1;
+  header.WordCount = 1;
+  header.HeaderPos = static_cast<int32_t>(header_pos);
+  header.MainFlag = 0;
+  return header;
+}
+
+TrieNode PlaceholderNode() {
+  TrieNode node;
+  node.Flags = kLetterToCode['A'] | EndOfWord | LastSibling;
+  return node;
+}
+
+TrieNode FreeSlotNode() {
+  TrieNode node = PlaceholderNode();
+  SetChild(node, FreeNodeMark);
+  return node;
 }
 
 Section* CreateUserSection(Engine& engine) {
@@ -30,21 +54,14 @@ Section* CreateUserSection(Engine& engine) {
 
   engine.DictionaryModified = true;
   Section created = *last;
-  created.Header.Capacity = kUserSectionCapacity;
-  created.Header.UsedCount = 1;
-  created.Header.WordCount = 1;
-  created.Header.HeaderPos = static_cast<int32_t>(header_pos);
-  created.Header.MainFlag = 0;
+  created.Header = EmptyUserSectionHeader(last->Header, header_pos, kUserSectionCapacity);
   created.NodeBase = static_cast<int32_t>(NodeBaseOf(header_pos));
   created.AscendingSinceCreated = true;
   created.LastWord.clear();
   WriteHeader(engine, created);
 
-  TrieNode placeholder;
-  placeholder.Flags = engine.LetterToCode['A'] | EndOfWord | LastSibling;
-  WriteNode(engine, created, 1, placeholder);
-  TrieNode free_slot = placeholder;
-  SetChild(free_slot, FreeNodeMark);
+  WriteNode(engine, created, 1, PlaceholderNode());
+  const TrieNode free_slot = FreeSlotNode();
   for (NodeIndex i = 2; i <= kUserSectionCapacity; ++i) WriteNode(engine, created, i, free_slot);
 
   engine.SectionList.push_front(std::move(created));

@@ -12,13 +12,20 @@ constexpr int32_t kUserSectionCapacity = 500;
 // behind it. SectionList must not be empty.
 const Section& LastSectionInFile(const Engine& engine);
 
+// The parts of an empty user section of `capacity` slots whose header lies
+// at header_pos behind the section whose header is `before`: a header with
+// the header text of `before`, UsedCount and WordCount 1; node 1, the
+// placeholder (letter A, LastSibling, EndOfWord, which counts as no word);
+// and each free slot (the placeholder with Child FreeNodeMark).
+SectionHeader EmptyUserSectionHeader(const SectionHeader& before, int64_t header_pos,
+                                     int32_t capacity);
+TrieNode PlaceholderNode();
+TrieNode FreeSlotNode();
+
 // Appends an empty user section of 500 slots right behind the node array of
 // the section that lies last in the file, whatever its UsedCount, and puts
-// it at the head of SectionList. Its header text is copied from that
-// section; node 1 is the placeholder (letter A, LastSibling, EndOfWord), the
-// other slots are free. Returns nullptr, writing nothing, when no dictionary
-// is open or the new section would lie beyond the reach of a header's
-// 32-bit offsets.
+// it at the head of SectionList, made of the parts above. Returns nullptr, writing nothing, when no
+// dictionary is open or the new section would lie beyond the reach of a header's 32-bit offsets.
 Section* CreateUserSection(Engine& engine);
 
 }  // namespace lexidor

@@ -2,12 +2,19 @@
 
 #include <errno.h>
 #include <string.h>
+#include <sys/resource.h>
 
 namespace lexidor {
 
 bool FailWith(std::string* err, const std::string& what, int error) {
   *err = what + ": " + strerror(error);
   return false;
+}
+
+uint64_t FileSizeLimit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return limit.rlim_cur;
 }
 
 bool WriteWhole(DiskCalls& disk, int fd, const std::vector<uint8_t>& bytes, size_t size,

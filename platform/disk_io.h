@@ -13,6 +13,9 @@ namespace lexidor {
 // Sets *err to "what: the error's message" and returns false.
 bool FailWith(std::string* err, const std::string& what, int error);
 
+// The largest file this process may write, or 0 for no limit.
+uint64_t FileSizeLimit();
+
 // Writes the first `size` bytes of `bytes` from offset 0, going on after
 // short writes; `name` is what a message calls the file. *written, when
 // given, says how far the writes got.

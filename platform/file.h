@@ -27,14 +27,26 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// What a rewrite in place that makes a file shorter writes behind the new
+// image, in the same write, before it cuts the file to the image's length:
+// until the cut, the old file's last bytes still follow the image, and a
+// process killed then would leave the image with them. Given the image and
+// the file's length before, the bytes that make the image and whatever of
+// the old bytes is left behind them read as the image's contents; empty
+// where nothing needs to follow or nothing can. Only the file's format
+// knows what its readers pass over.
+using InterimTail = std::vector<uint8_t> (*)(const std::vector<uint8_t>& image, int64_t old_size);
+
 // The file a replacement may put its image in place of: the full path it
 // was found at when it was opened (symbolic links resolved then, once, and
 // never again), and the identity of the file opened, or of the one the
 // user last agreed to overwrite. A replacement refuses when the entry at
-// Path is no longer that file.
+// Path is no longer that file. Tail, where the file's format has one, is
+// what a shrinking rewrite in place writes behind the image until its cut.
 struct ReplaceTarget {
   std::string Path;
   FileIdentity Identity;
+  InterimTail Tail = nullptr;
 };
 
 // How a replacement ended.

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -62,13 +61,6 @@ bool SyncDirectory(DiskCalls& disk, const std::string& dir, std::string* err) {
   int error = errno;
   if (dir_fd >= 0) disk.Close(dir_fd);
   return synced || FailWith(err, dir + " could not be synced", error);
-}
-
-// The largest file this process may write, or 0 for no limit.
-uint64_t FileSizeLimit() {
-  struct rlimit limit;
-  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
-  return limit.rlim_cur;
 }
 
 mode_t NewFileMode() {

@@ -65,7 +65,8 @@ FileIdentity IdentityOf(const struct stat& st);
 // or in a directory where no file may be created, is instead rewritten in
 // place: room for a larger image is reserved first (where the file system
 // cannot reserve room, it is not made larger in place), the image is
-// written, the file cut to its length and synced; should any of that fail,
+// written (a shorter one with the target's Tail behind it), the file cut to
+// its length and synced; should any of that fail,
 // the old bytes are written back and the file cut to its old size (Unchanged
 // when that worked, Damaged when it did not).
 //

@@ -62,24 +62,52 @@ ReplaceResult RewriteInPlace(DiskCalls& disk, const ReplaceTarget& target,
   }
   if (!(IdentityOf(st) == target.Identity)) return changed();
 
-  if (image.size() > old.size() &&
-      disk.Fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(image.size())) != 0) {
+  // A shorter image is written with the target's tail behind it, so that
+  // the file reads as the image until it is cut, and after.
+  std::vector<uint8_t> interim;
+  if (image.size() < old.size() && target.Tail) {
+    std::vector<uint8_t> tail = target.Tail(image, static_cast<int64_t>(old.size()));
+    if (!tail.empty()) {
+      interim.reserve(image.size() + tail.size());
+      interim.assign(image.begin(), image.end());
+      interim.insert(interim.end(), tail.begin(), tail.end());
+    }
+  }
+  const std::vector<uint8_t>& first = interim.empty() ? image : interim;
+  uint64_t limit = FileSizeLimit();  // the image itself is within it
+  if (limit != 0 && first.size() > limit) {
+    FailWith(err,
+             path + " would pass this process's file size limit of " + std::to_string(limit) +
+                 " bytes while it is rewritten in place",
+             EFBIG);
+    return give_up(ReplaceResult::Unchanged);
+  }
+
+  if (first.size() > old.size() &&
+      disk.Fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(first.size())) != 0) {
     int error = errno;
-    if (error == EOPNOTSUPP || error == ENOSYS)
+    if (error != EOPNOTSUPP && error != ENOSYS) {
+      FailWith(err, "reserve room for " + path, error);
+      return give_up(ReplaceResult::Unchanged);
+    }
+    // Where the file system cannot reserve room and only the tail reaches
+    // past the old end, it goes in unreserved, or an image a little shorter
+    // than the file could not be written there at all: a write that finds
+    // no room is put back like any other.
+    if (image.size() > old.size()) {
       FailWith(err,
                path +
                    " can only be rewritten in place, and its file system cannot "
                    "reserve room for it to grow",
                error);
-    else
-      FailWith(err, "reserve room for " + path, error);
-    return give_up(ReplaceResult::Unchanged);
+      return give_up(ReplaceResult::Unchanged);
+    }
   }
 
   size_t written = 0;
-  bool ok = WriteWhole(disk, fd, image, image.size(), path, err, &written);
+  bool ok = WriteWhole(disk, fd, first, first.size(), path, err, &written);
   // A failed cut may still have cut.
-  bool cut = ok && image.size() < old.size();
+  bool cut = ok && image.size() < std::max(old.size(), first.size());
   if (cut && disk.Ftruncate(fd, static_cast<off_t>(image.size())) != 0)
     ok = FailWith(err, "truncate " + path, errno);
   if (!ok) {

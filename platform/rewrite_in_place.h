@@ -2,12 +2,16 @@
 // hard links, a directory where no file may be made, an owner or
 // attributes that a new file could not keep).
 //
-// The in-place rewrite has a window in which the file holds neither image
-// (between its writes and its cut), so failures inside it are mended: the
-// old bytes, read before anything is written, are written back and the
-// file cut to its old size. A larger image first has its room reserved;
-// where the file system cannot reserve room the rewrite is refused, since a
-// full disk would otherwise end it inside the old bytes.
+// The image goes over the old bytes in one write. A shorter one is
+// followed, in that write, by the target's tail (ReplaceTarget::Tail), so
+// that the file reads as the image between the write and the cut that
+// ends it where the image ends: a process killed there leaves the new
+// contents, not the image with the old file's last bytes behind it.
+// Failures are mended: the old bytes, read before anything is written, are
+// written back and the file cut to its old size. What grows the file first
+// has its room reserved; where the file system cannot reserve room, a
+// larger image is refused, since a full disk would otherwise end it inside
+// the old bytes, while a tail alone goes in unreserved.
 #pragma once
 
 #include <cstdint>

@@ -88,6 +88,49 @@ TEST(RewriteInPlace, AFailedWriteOrCutPutsTheOldBytesBack) {
   }
 }
 
+// What a format might put behind a shorter image: 40 bytes of its own.
+std::vector<uint8_t> FortyBytes(const std::vector<uint8_t>&, int64_t) {
+  return std::vector<uint8_t>(40, 0x7e);
+}
+
+// The file a kill right before the cut leaves, and the one the rewrite
+// leaves: the image with the target's tail behind it (and what is left of
+// the old bytes past them), then the image alone.
+TEST(RewriteInPlace, AShorterImageHasTheTargetsTailBehindItUntilTheCut) {
+  const std::vector<uint8_t> old = Pattern(20000, 1);
+  for (size_t new_size : {19980, 15000}) {  // the tail passes the old end, or stops short of it
+    Linked f(old);
+    ReplaceTarget target;
+    std::string err;
+    ASSERT_TRUE(LocateFile(RealFileSystem(), f.path, &target, &err)) << err;
+    target.Tail = FortyBytes;
+    const std::vector<uint8_t> image = Pattern(new_size, 2);
+    std::vector<uint8_t> interim = image;
+    interim.resize(new_size + 40, 0x7e);
+    if (interim.size() < old.size())
+      interim.insert(interim.end(), old.begin() + new_size + 40, old.end());
+
+    fflush(stdout);
+    pid_t child = ::fork();
+    if (child == 0) {
+      FaultyFileSystem faulty(RealFileSystem(),
+                              {.first = 1, .targets = kFaultTruncates, .kill = true});
+      faulty.Replace(target, image, &err);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << new_size;
+    EXPECT_EQ(ReadBytes(f.path), interim) << new_size;
+
+    WriteBytes(f.path, old);
+    ASSERT_TRUE(LocateFile(RealFileSystem(), f.path, &target, &err)) << err;
+    EXPECT_EQ(RealFileSystem().Replace(target, image, &err), ReplaceResult::Replaced) << err;
+    EXPECT_EQ(ReadBytes(f.path), image) << new_size;
+    EXPECT_EQ(ReadBytes(f.path + ".link"), image) << new_size;
+  }
+}
+
 // Runs `body` in a child whose file size limit is `limit` bytes and for
 // which SIGXFSZ keeps its default, deadly action; whether the child lived
 // to return true.
@@ -167,6 +210,20 @@ TEST_F(FullExt2, AGrowingImageIsNotWrittenInPlaceWithoutReservedRoom) {
   // One no larger goes in.
   EXPECT_EQ(ReplaceAt(f.path, Pattern(15000, 3), &err), ReplaceResult::Replaced) << err;
   EXPECT_EQ(ReadBytes(f.path), Pattern(15000, 3));
+}
+
+// Where room cannot be reserved, a tail that passes the old end still goes
+// in: refusing it would refuse every image a little shorter than the file.
+TEST_F(FullExt2, ATailPastTheOldEndNeedsNoReservedRoom) {
+  Linked f(Pattern(20000, 1), mount_);
+  Fill(0);
+  ReplaceTarget target;
+  std::string err;
+  ASSERT_TRUE(LocateFile(RealFileSystem(), f.path, &target, &err)) << err;
+  target.Tail = FortyBytes;
+  EXPECT_EQ(RealFileSystem().Replace(target, Pattern(19990, 2), &err), ReplaceResult::Replaced)
+      << err;
+  EXPECT_EQ(ReadBytes(f.path), Pattern(19990, 2));
 }
 
 TEST_F(FullExt2, AWriteThatRunsOutOfRoomHalfWayPutsTheOldBytesBack) {
