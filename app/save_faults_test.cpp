@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "dict/checker.h"
 #include "dict/lookup.h"
 #include "dict/safe_save.h"
+#include "dict/user_section.h"
 #include "lists/word_file.h"
 #include "testing/faulty_file.h"
 #include "testing/sweep_support.h"
@@ -41,10 +43,12 @@ const char* NameOf(ReplaceResult result) {
   return "?";
 }
 
-// After one run: the dictionary is the old file or the new one, and sound.
+// After one run: the dictionary is the old file or the new one (or the new
+// one with the tail of a shrinking rewrite in place, `between`), and sound.
 void ExpectOldOrNew(const std::string& dir, const std::vector<uint8_t>& original,
-                    const std::vector<uint8_t>& saved, Tally& tally, const std::string& what) {
-  tally.Count(ReadBytes(dir + "/TAVIN.DIC"), original, saved, what);
+                    const std::vector<uint8_t>& saved, Tally& tally, const std::string& what,
+                    const std::vector<uint8_t>& between = {}) {
+  tally.Count(ReadBytes(dir + "/TAVIN.DIC"), original, saved, what, between);
   EXPECT_EQ(FaultsOf(dir + "/TAVIN.DIC"), std::vector<std::string>{}) << what;
 }
 
@@ -78,38 +82,80 @@ Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan pla
 
 // How the dictionary lies on disk: where a new file can stand in for it,
 // or where it must be rewritten in place (another hard link), with a
-// larger image or with a smaller one (which must be cut).
+// larger image or with a smaller one (which must be cut): much smaller, or
+// smaller by 55 bytes, fewer than the smallest section fills.
 struct Layout {
   const char* what;
   bool in_place;
   bool smaller;
+  bool by_a_little = false;
 };
 const Layout kLayouts[] = {
     {"a new file renamed in", false, false},
     {"in place, growing", true, false},
     {"in place, shrinking", true, true},
+    {"in place, shrinking by 55 bytes", true, true, true},
 };
 
-// A dictionary on disk, a Word List for it, the file a Save must leave,
-// and a Save made once without faults, whose count of operations the
-// sweeps go through.
+// A dictionary of CAT, DOG and EMU whose user section has 17 slots more
+// than a Save makes, and 4 trailing bytes behind it.
+std::vector<uint8_t> WideUserSection() {
+  std::vector<uint8_t> bytes = TestDictionary({"CAT", "DOG", "EMU"});
+  const int64_t at = SectionEnd(NodeBaseOf(0), 4);  // the main section has 4 slots
+  HeaderBytes header;
+  std::copy_n(bytes.begin() + at, kHeaderSize, header.begin());
+  SectionHeader user = DecodeHeader(header);
+  EXPECT_EQ(SectionEnd(NodeBaseOf(at), user.Capacity), static_cast<int64_t>(bytes.size()));
+  user.Capacity += 17;
+  header = EncodeHeader(user);
+  std::copy(header.begin(), header.end(), bytes.begin() + at);
+  for (int i = 0; i < 17; ++i) {
+    std::array<uint8_t, kNodeSize> slot = PackNode(FreeSlotNode());
+    bytes.insert(bytes.end(), slot.begin(), slot.end());
+  }
+  bytes.insert(bytes.end(), {'\r', '\n', 0x1a, 0});
+  return bytes;
+}
+
+std::vector<uint8_t> OriginalOf(const Layout& layout) {
+  if (layout.by_a_little) return WideUserSection();
+  return TestDictionary(layout.smaller ? ManyWords(300)
+                                       : std::vector<std::string>{"CAT", "DOG", "EMU"});
+}
+
+// A dictionary on disk, a Word List for it, the file a Save must leave (and
+// the one a shrinking rewrite in place holds before its cut), and a Save
+// made once without faults, whose count of operations the sweeps go
+// through.
 struct DiskSave {
   const Layout layout;
   ScratchDir dir;
   const std::string path = dir / "TAVIN.DIC";
-  const std::vector<uint8_t> original = TestDictionary(
-      layout.smaller ? ManyWords(300) : std::vector<std::string>{"CAT", "DOG", "EMU"});
+  const std::vector<uint8_t> original = OriginalOf(layout);
   WordList words =
       ListOf(layout.smaller ? std::vector<std::string>{"CAT", "DOG", "EMU"} : ManyWords(300));
   const std::vector<uint8_t> saved = SavedByTheEngine(original, words);
+  const std::vector<uint8_t> between =
+      layout.in_place ? BetweenWriteAndCut(original, saved) : std::vector<uint8_t>{};
   Outcome clean;
   explicit DiskSave(const Layout& l) : layout(l) {
     Restore();
+    EXPECT_EQ(FaultsOf(path), std::vector<std::string>{});
     clean = SaveOnDisk(path, words, {.targets = kFaultEverything});
     EXPECT_EQ(clean.result, ReplaceResult::Replaced) << clean.err;
     EXPECT_EQ(ReadBytes(path), saved);
     EXPECT_GT(clean.targeted, 5);
     EXPECT_EQ(saved.size() < original.size(), layout.smaller);
+    if (layout.by_a_little) {
+      EXPECT_EQ(original.size() - saved.size(), 55u);
+    }
+    // Where the image is shorter, the file is sound with its tail.
+    EXPECT_EQ(between.empty(), !(layout.in_place && layout.smaller));
+    if (!between.empty()) {
+      WriteBytes(dir / "between", between);
+      EXPECT_EQ(FaultsOf(dir / "between"), std::vector<std::string>{});
+      std::remove((dir / "between").c_str());
+    }
   }
   // The old dictionary again, with its other link where the layout has one.
   void Restore() const {
@@ -167,15 +213,16 @@ TEST(SaveFaults, EveryOperationFailsOnceAndForGood) {
               break;
             case ReplaceResult::Damaged:
               // Only a disk that refuses every write from the cut on keeps
-              // a shrinking rewrite from being undone; it is said.
+              // a shrinking rewrite from being undone; it is said. The file
+              // is then as the cut found it, the new words with the tail.
               EXPECT_TRUE(from_then_on && layout.smaller) << what;
               EXPECT_NE(o.err.find("putting the old bytes back failed too"), std::string::npos)
                   << what << ": " << o.err;
-              ++tally.runs;
-              continue;
+              EXPECT_EQ(ReadBytes(path), d.between) << what;
+              break;
             case ReplaceResult::Changed: ADD_FAILURE() << what << ": " << o.err; break;
           }
-          ExpectOldOrNew(d.dir.path(), d.original, d.saved, tally, what);
+          ExpectOldOrNew(d.dir.path(), d.original, d.saved, tally, what, d.between);
         }
       }
     }
@@ -284,21 +331,13 @@ TEST(SaveKills, AKillBeforeAnyOperationLeavesTheOldFileOrTheNew) {
         SaveOnDisk(d.path, d.words, {.first = k, .targets = kFaultEverything, .kill = true});
       });
       leftovers += Leftovers(d.dir.path());
-      std::vector<uint8_t> now = ReadBytes(d.path);
-      if (layout.smaller && now != d.original && now != d.saved) {
-        // The window of a shrinking rewrite in place: the new image is
-        // written, the cut not yet made.
-        EXPECT_EQ(std::vector<uint8_t>(now.begin(), now.begin() + d.saved.size()), d.saved) << what;
-        EXPECT_EQ(now.size(), d.original.size()) << what;
-        ++tally.torn;
-        ++tally.runs;
-        continue;
-      }
-      ExpectOldOrNew(d.dir.path(), d.original, d.saved, tally, what);
+      ExpectOldOrNew(d.dir.path(), d.original, d.saved, tally, what, d.between);
       ALaterSaveLeavesNoLeftover(d.dir.path(), d.Names(), what);
     }
     EXPECT_EQ(killed, d.clean.targeted);
-    EXPECT_LE(tally.torn, 1);
+    // A shrinking rewrite in place is killed once between its write and its
+    // cut.
+    EXPECT_EQ(tally.between, d.between.empty() ? 0 : 1) << layout.what;
     tally.Report(std::string("SafeSave killed at every operation, ") + layout.what);
     printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }

@@ -14,6 +14,7 @@
 
 #include "dict/checker.h"
 #include "dict/dictionary.h"
+#include "dict/interim_tail.h"
 #include "dict/node_store.h"
 #include "testing/scratch_dir.h"
 
@@ -43,17 +44,32 @@ inline std::vector<std::string> FaultsOf(const std::string& path) {
   return lines;
 }
 
+// What a rewrite in place of `old_bytes` by the shorter dictionary
+// `new_bytes` leaves between its write and its cut: the new image, its
+// tail, and the old bytes past them. Empty where the image is not shorter.
+inline std::vector<uint8_t> BetweenWriteAndCut(const std::vector<uint8_t>& old_bytes,
+                                               const std::vector<uint8_t>& new_bytes) {
+  if (new_bytes.size() >= old_bytes.size()) return {};
+  std::vector<uint8_t> file = new_bytes;
+  std::vector<uint8_t> tail =
+      DictionaryInterimTail(new_bytes, static_cast<int64_t>(old_bytes.size()));
+  file.insert(file.end(), tail.begin(), tail.end());
+  if (file.size() < old_bytes.size())
+    file.insert(file.end(), old_bytes.begin() + static_cast<std::ptrdiff_t>(file.size()),
+                old_bytes.end());
+  return file;
+}
+
 // What the sweeps found, for the report at the end of each test.
-// Runs that left neither file are counted as torn, where a test allows
-// them; `results` counts what the runs said they left, by name.
+// `results` counts what the runs said they left, by name.
 struct Tally {
-  int runs = 0, old_file = 0, new_file = 0, torn = 0;
+  int runs = 0, old_file = 0, new_file = 0, between = 0;
   int64_t faults = 0;
   std::map<std::string, int> results;
   void Print(const std::string& what) const {
     printf("%s: %d runs, %lld faults injected; old file %d times, new file %d times", what.c_str(),
            runs, static_cast<long long>(faults), old_file, new_file);
-    if (torn) printf(", torn %d times", torn);
+    if (between) printf(", the new words before the cut %d times", between);
     for (const auto& [result, count] : results) printf("; %s %d", result.c_str(), count);
     printf("\n");
   }
@@ -65,13 +81,18 @@ struct Tally {
     EXPECT_GT(old_file, 0) << what << ": no run left the old file";
     EXPECT_GT(new_file, 0) << what << ": no run left the new file";
   }
-  // Counts one run that left `now`, which must be `old_bytes` or `new_bytes`.
+  // Counts one run that left `now`, which must be `old_bytes` or
+  // `new_bytes`, or `between_bytes` where a test gives them: the file that
+  // a shrinking rewrite in place holds between its write and its cut.
   void Count(const std::vector<uint8_t>& now, const std::vector<uint8_t>& old_bytes,
-             const std::vector<uint8_t>& new_bytes, const std::string& what) {
-    bool is_old = now == old_bytes, is_new = now == new_bytes;
-    EXPECT_TRUE(is_old || is_new) << what;
+             const std::vector<uint8_t>& new_bytes, const std::string& what,
+             const std::vector<uint8_t>& between_bytes = {}) {
+    bool is_old = now == old_bytes, is_new = now == new_bytes,
+         is_between = !between_bytes.empty() && now == between_bytes;
+    EXPECT_TRUE(is_old || is_new || is_between) << what;
     old_file += is_old;
     new_file += is_new && !is_old;
+    between += is_between;
     ++runs;
   }
 };

@@ -40,6 +40,7 @@ struct Change {
   const char* name;
   bool creates;  // D does not exist before (build to a new name)
   CommandArgs (*args)(const ScratchDir& dir);
+  bool linked = false;  // D has a second hard link, so it is rewritten in place
 };
 
 const std::vector<std::string> kMain = {"cat", "dog", "emu", "owl"};
@@ -55,6 +56,11 @@ const Change kChanges[] = {
      [](const ScratchDir& dir) {
        return CommandArgs{"reset", dir / "D"};
      }},
+    {"reset in place", false,
+     [](const ScratchDir& dir) {
+       return CommandArgs{"reset", dir / "D"};
+     },
+     true},
     {"build --user over a file", false,
      [](const ScratchDir& dir) {
        return CommandArgs{"build",      "--force", dir / "D",   "--main",
@@ -98,6 +104,10 @@ struct Scene {
     } else {
       WriteBytes(dir / "D", original);
     }
+    if (c.linked) {
+      std::remove((dir / "D.link").c_str());
+      EXPECT_EQ(::link((dir / "D").c_str(), (dir / "D.link").c_str()), 0);
+    }
   }
   // After one run: D is the old file (none, for a new name) or the new one,
   // sound, and nothing else is left beside the files.
@@ -105,13 +115,18 @@ struct Scene {
     bool there = fs::exists(dir / "D");
     EXPECT_TRUE(there || c.creates) << what;
     std::vector<uint8_t> now = there ? ReadBytes(dir / "D") : std::vector<uint8_t>{};
-    tally.Count(now, original, expected, what);
+    tally.Count(now, original, expected, what,
+                c.linked ? BetweenWriteAndCut(original, expected) : std::vector<uint8_t>{});
     if (there) {
       EXPECT_EQ(FaultsOf(dir / "D"), std::vector<std::string>{}) << what;
+    }
+    if (c.linked) {
+      EXPECT_EQ(ReadBytes(dir / "D.link"), now) << what;
     }
   }
   std::vector<std::string> Names(const Change& c, bool there) const {
     std::vector<std::string> names = {"main", "more", "user"};
+    if (c.linked) names.insert(names.begin(), "D.link");
     if (!c.creates || there) names.insert(names.begin(), "D");
     return names;
   }
@@ -176,11 +191,12 @@ TEST(ChangeFaults, KilledAtEveryOperation) {
         std::ostringstream out, err;
         RunLexidorDict(c.args(scene.dir), out, err);
       });
-      leftovers += RemoveLeftovers(scene.dir, {"D", "main", "more", "user"});
+      leftovers += RemoveLeftovers(scene.dir, scene.Names(c, true));
       scene.Expect(c, tally, std::string(c.name) + ": killed at " + std::to_string(k));
       scene.Reset(c);
     }
     EXPECT_EQ(killed, whole) << c.name;
+    EXPECT_EQ(tally.between, c.linked ? 1 : 0) << c.name;  // killed before the cut
     tally.Report(std::string(c.name) + " killed at every operation");
     printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }
@@ -190,6 +206,7 @@ TEST(ChangeFaults, KilledAtEveryOperation) {
 // made whole (not even the smaller one of the reset).
 TEST(ChangeFaults, ARealFullFileSystem) {
   for (const Change& c : kChanges) {
+    if (c.linked) continue;  // a shorter file written in place needs no room
     Scene scene(c, "256k");
     if (scene.expected.empty())
       GTEST_SKIP() << "cannot mount a small tmpfs here: " << strerror(errno);
