@@ -17,8 +17,9 @@ namespace lexidor {
 
 // The bytes to write behind `image` (a dictionary whose chain ends within
 // it, as a Save leaves one) in a file that is `old_size` bytes long; they
-// end at most 88 bytes past the old end, and only where less than a
-// section's 89 bytes lie beyond the image's chain. Empty where nothing
+// end past the old end only where fewer than a smallest section's 89 bytes
+// (and more than the trailing bytes) lie beyond the image's chain, by at
+// most 82 bytes. Empty where nothing
 // needs to follow (the old bytes behind the image lie within its last
 // section's node array, or are trailing bytes), and where nothing can: an
 // image whose chain is not whole, or ends before trailing bytes of its own.
