@@ -18,14 +18,24 @@ constexpr std::array<bool, 256> kIsWordChar = [] {
 
 }  // namespace
 
+size_t AppendFilteredWord(std::string_view word, size_t length, std::string& text) {
+  word = word.substr(0, length);
+  size_t begin = text.size();
+  text.resize(begin + word.size());
+  char* out = text.data() + begin;
+  for (char c : word) {
+    c = AsciiUpper(c);
+    *out = c;
+    out += kIsWordChar[static_cast<uint8_t>(c)];
+  }
+  size_t appended = static_cast<size_t>(out - (text.data() + begin));
+  text.resize(begin + appended);
+  return appended;
+}
+
 std::string FilterWord(std::string_view word, size_t length) {
   std::string text;
-  word = word.substr(0, length);
-  text.reserve(word.size());
-  for (char c : word) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (kIsWordChar[static_cast<uint8_t>(c)]) text += c;
-  }
+  AppendFilteredWord(word, length, text);
   return text;
 }
 

@@ -16,4 +16,8 @@ namespace lexidor {
 // every character outside WordChars removed; empty when nothing is left.
 std::string FilterWord(std::string_view word, size_t length = kMaxWordLength);
 
+// Appends what FilterWord gives to `text`; returns how many characters it
+// appended.
+size_t AppendFilteredWord(std::string_view word, size_t length, std::string& text);
+
 }  // namespace lexidor

@@ -13,7 +13,7 @@
 
 #include "dict/alphabet.h"
 #include "dict/format.h"
-#include "dict/save_words.h"
+#include "dict/word_texts.h"
 #include "testing/list_fixture.h"
 #include "testing/random_word_file.h"
 #include "testing/scratch_dir.h"
@@ -164,7 +164,7 @@ TEST(AddWordFileWords, GiveTheEntriesOfAWordListLoadedFromTheSameFile) {
         }
       }
 
-      SaveWords words;
+      WordTexts words;
       size_t changed = 0;
       ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
       reader.LineLength = line_length;

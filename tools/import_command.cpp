@@ -12,9 +12,9 @@
 #include "dict/format.h"
 #include "dict/lookup.h"
 #include "dict/safe_save.h"
-#include "dict/save_words.h"
 #include "dict/user_words.h"
 #include "dict/word_filter.h"
+#include "dict/word_texts.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
 #include "tools/personal_list.h"
@@ -152,8 +152,8 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;
   // The user words come whole, as long as the dictionary holds them, so
   // that the Save gives every one of them back.
-  SaveWords user_words;
-  EnumerateUserWords(engine, [&](std::string_view word) { AddSaveWord(user_words, word); });
+  WordTexts user_words;
+  EnumerateUserWords(engine, [&](std::string_view word) { AddText(user_words, word); });
   ImportList list;
   list.UserWords = InWordListOrder(user_words);
   size_t added = 0;

@@ -4,9 +4,9 @@
 #include "dict/format.h"
 #include "dict/lookup.h"
 #include "dict/safe_save.h"
-#include "dict/save_words.h"
 #include "dict/suggest.h"
 #include "dict/user_words.h"
+#include "dict/word_texts.h"
 #include "tools/command.h"
 #include "tools/command_dictionary.h"
 #include "tools/text_words.h"
@@ -116,10 +116,10 @@ void SaveAdded(PipeSession& s, std::ostream& err) {
   if (s.Added.empty()) return;
   Engine engine;
   if (!OpenForCommand(engine, s.Path, OpenMode::ReadWrite, err)) return;
-  SaveWords words;
-  EnumerateUserWords(engine, [&](std::string_view word) { AddSaveWord(words, word); });
+  WordTexts words;
+  EnumerateUserWords(engine, [&](std::string_view word) { AddText(words, word); });
   // Each whole, as the dictionary stores it: the filter would drop . / _ *.
-  for (const std::string& word : s.Added) AddSaveWord(words, word);
+  for (const std::string& word : s.Added) AddText(words, word);
   std::string why;
   ReplaceResult result = SafeSave(engine, InWordListOrder(words), {}, {}, &why);
   if (result != ReplaceResult::Replaced) {

@@ -2,7 +2,7 @@
 
 #include "dict/format.h"
 #include "dict/safe_save.h"
-#include "dict/save_words.h"
+#include "dict/word_texts.h"
 #include "platform/word_lines.h"
 #include "tools/command_dictionary.h"
 #include "tools/commands.h"
@@ -27,7 +27,7 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   const std::string& path = args[0];
   const std::string& word_path = args[1];
 
-  SaveWords words;
+  WordTexts words;
   WordFileReader reader;
   std::string why;
   if (!OpenWordFile(reader, word_path == "-" ? "/dev/stdin" : word_path, &why))

@@ -1,4 +1,4 @@
-#include "dict/save_words.h"
+#include "dict/word_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,29 @@ TEST(InWordListOrder, AscendingBytesEachTextOnce) {
   } cases[] = {
       {{}, {}},
       {{"B", "A-", "AB", "A'", "A", "B", "AB"}, {"A", "A'", "A-", "AB", "B"}},
+      // Sorted already, equal texts side by side.
+      {{"A", "A", "AB", "B", "B"}, {"A", "AB", "B"}},
       // Bytes above 127 sort after every letter, as unsigned bytes do.
       {{"\x8e", "Z", "ZZ", "Z"}, {"Z", "ZZ", "\x8e"}},
       // A word that begins another comes first; equal beginnings of 20
       // letters do not make two words one.
       {{"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTV"},
        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTV"}},
+      // A NUL byte sorts after the end of a text and before every letter.
+      {{std::string("A\0B", 3), "A", std::string("A\0", 2), "AA"},
+       {"A", std::string_view("A\0", 2), std::string_view("A\0B", 3), "AA"}},
   };
   for (const Case& c : cases) {
-    SaveWords words;
-    for (const std::string& text : c.added) AddSaveWord(words, text);
+    WordTexts words;
+    for (const std::string& text : c.added) AddText(words, text);
     EXPECT_EQ(InWordListOrder(words), c.order) << testing::PrintToString(c.added);
   }
+}
+
+TEST(SortedTexts, KeepsEqualTexts) {
+  WordTexts texts;
+  for (const char* text : {"B", "AB", "B", "A", "AB"}) AddText(texts, text);
+  EXPECT_EQ(SortedTexts(texts), (Views{"A", "AB", "AB", "B", "B"}));
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Many words' texts without a record each: every text one after another in
+// one buffer, then views of them sorted as a Word List holds its entries.
+//
+// A Word List holds its entries in ascending byte order; the user words it
+// loads from the dictionary keep their duplicates, every other entry comes
+// once. So a Save given the words of a word file, or the user words and
+// some more, without a Word List takes InWordListOrder of them. The views
+// point into the buffer: adding a text afterwards may move it, so views are
+// taken once every text is in.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/word_lines.h"
+
+namespace lexidor {
+
+struct WordTexts {
+  std::string Text;          // every text, one after another
+  std::vector<size_t> Ends;  // where each text ends in Text, in the order added
+};
+
+void AddText(WordTexts& texts, std::string_view text);
+
+// Adds, for every remaining line of an open word file, the word that
+// AddWord would add to a Word List from it: FilterWord of the line's first
+// `length` characters, nothing when none is left. `changed`, when given,
+// counts the lines that the filter did more to than upper-case them (a
+// character dropped, or the line cut: the reader's LineLength beyond
+// `length` shows such a line).
+void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed);
+
+// Views of every text, ascending, equal texts side by side.
+std::vector<std::string_view> SortedTexts(const WordTexts& texts);
+
+// Views of every text, ascending, each text once.
+std::vector<std::string_view> InWordListOrder(const WordTexts& texts);
+
+}  // namespace lexidor
