@@ -89,19 +89,32 @@ TEST(WriteFile, AsksBeforeAnExistingFileIsReplaced) {
   EXPECT_EQ(ReadBytes(run.dir / "new.txt"), WordFileOf(kWords));
 }
 
-// W to an existing file (answered Y) or to a new one, in a whole run.
+// W to an existing file (answered Y) or to a new one, in a whole run; the
+// existing file may have a second hard link, keep.link, so that the shorter
+// new one is written in place.
 struct WriteCase {
   const char* keys;
   bool existing;
+  bool linked = false;
 };
-const WriteCase kWriteCases[] = {{"Wkeep.txt\rY", true}, {"Wnew.txt\r", false}};
+const WriteCase kWriteCases[] = {
+    {"Wkeep.txt\rY", true}, {"Wnew.txt\r", false}, {"Wkeep.txt\rY", true, true}};
 const std::vector<uint8_t> kOldText = Bytes(std::string(8893, 'x'));
 
 // W, then a key for the box a failure shows (no command without one), then
 // Quit.
 void Prepare(TestRun& run, const WriteCase& c) {
   if (c.existing) WriteBytes(run.dir / "keep.txt", kOldText);
+  if (c.linked) fs::create_hard_link(run.dir / "keep.txt", run.dir / "keep.link");
   run.terminal.PushText(std::string(c.keys) + "kQ");
+}
+
+std::string What(const WriteCase& c) {
+  return c.linked ? std::string(c.keys) + " (linked)" : c.keys;
+}
+std::string Where(const WriteCase& c) {
+  if (c.linked) return "over a file with a second link, in place";
+  return c.existing ? "over an existing file" : "to a new name";
 }
 
 // The file W wrote: the old one, the new one or, for a new name, none.
@@ -114,14 +127,23 @@ void ExpectOldOrNewWordFile(TestRun& run, const WriteCase& c, Tally& tally,
   } else {
     EXPECT_FALSE(c.existing) << what;
   }
-  tally.Count(now, c.existing ? kOldText : std::vector<uint8_t>{}, WordFileOf(ManyWords(400)),
-              what);
+  // Written in place, the old file's last bytes are line ends until the cut.
+  const std::vector<uint8_t> written = WordFileOf(ManyWords(400));
+  std::vector<uint8_t> between;
+  if (c.linked) {
+    between = written;
+    std::vector<uint8_t> tail = WordLinesInterimTail(written, kOldText.size());
+    between.insert(between.end(), tail.begin(), tail.end());
+    EXPECT_EQ(ReadBytes(run.dir / "keep.link"), now) << what;
+  }
+  tally.Count(now, c.existing ? kOldText : std::vector<uint8_t>{}, written, what, between);
   // An empty new file would read as the old "none": it must not be there.
   EXPECT_TRUE(c.existing || !fs::exists(run.dir / name) || !now.empty()) << what;
   EXPECT_EQ(run.Dictionary(), run.original) << what;
 }
 
 std::vector<std::string> NamesAfter(const WriteCase& c) {
+  if (c.linked) return {"TAVIN.DIC", "keep.link", "keep.txt"};
   return c.existing ? std::vector<std::string>{"TAVIN.DIC", "keep.txt"}
                     : std::vector<std::string>{"TAVIN.DIC"};
 }
@@ -160,8 +182,8 @@ TEST(WriteFileFaults, EveryOperationFailsOnceAndForGood) {
     for (int64_t k = ops.start_up + 1; k <= ops.whole; ++k) {
       for (int error : {ENOSPC, EIO}) {
         for (bool from_then_on : {false, true}) {
-          std::string what = std::string(c.keys) + ": operation " + std::to_string(k) + ", " +
-                             strerror(error) + (from_then_on ? ", for good" : ", once");
+          std::string what = What(c) + ": operation " + std::to_string(k) + ", " + strerror(error) +
+                             (from_then_on ? ", for good" : ", once");
           TestRun run(ManyWords(400));
           Prepare(run, c);
           FaultyFileSystem faulty(RealFileSystem(), {.first = k,
@@ -178,8 +200,7 @@ TEST(WriteFileFaults, EveryOperationFailsOnceAndForGood) {
         }
       }
     }
-    tally.Report((std::string("fault sweep of W, ") +
-                  (c.existing ? "over an existing file" : "to a new name")));
+    tally.Report(std::string("fault sweep of W, ") + Where(c));
   }
 }
 
@@ -196,13 +217,12 @@ TEST(WriteFileFaults, KilledAtEveryOperation) {
                                 {.first = k, .targets = kFaultEverything, .kill = true});
         run.Run(nullptr, faulty);
       });
-      leftovers += RemoveLeftovers(run.dir, {"TAVIN.DIC", "keep.txt", "new.txt"});
-      ExpectOldOrNewWordFile(run, c, tally,
-                             std::string(c.keys) + ": killed at " + std::to_string(k));
+      leftovers += RemoveLeftovers(run.dir, {"TAVIN.DIC", "keep.link", "keep.txt", "new.txt"});
+      ExpectOldOrNewWordFile(run, c, tally, What(c) + ": killed at " + std::to_string(k));
     }
     EXPECT_EQ(killed, ops.whole - ops.start_up);
-    tally.Report((std::string("W killed at every operation, ") +
-                  (c.existing ? "over an existing file" : "to a new name")));
+    EXPECT_EQ(tally.between, c.linked ? 1 : 0);  // killed between the write and the cut
+    tally.Report(std::string("W killed at every operation, ") + Where(c));
     printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }
 }

@@ -338,24 +338,26 @@ ReplaceResult FileSystem::ReplaceThrough(DiskCalls&, const ReplaceTarget& target
 }
 
 bool FileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>&,
-                                 std::string* err) {
+                                 std::string* err, InterimTail) {
   *err = path + ": this file system cannot create files";
   return false;
 }
 
 bool FileSystem::CreateOrReplaceThrough(DiskCalls&, const std::string& path,
-                                        const std::vector<uint8_t>& image, std::string* err) {
-  return CreateOrReplace(path, image, err);
+                                        const std::vector<uint8_t>& image, std::string* err,
+                                        InterimTail tail) {
+  return CreateOrReplace(path, image, err, tail);
 }
 
 bool PosixFileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
-                                      std::string* err) {
-  return CreateOrReplaceFile(path, image, err);
+                                      std::string* err, InterimTail tail) {
+  return CreateOrReplaceFile(path, image, err, RealDiskCalls(), tail);
 }
 
 bool PosixFileSystem::CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
-                                             const std::vector<uint8_t>& image, std::string* err) {
-  return CreateOrReplaceFile(path, image, err, disk);
+                                             const std::vector<uint8_t>& image, std::string* err,
+                                             InterimTail tail) {
+  return CreateOrReplaceFile(path, image, err, disk, tail);
 }
 
 bool LocateFile(FileSystem& files, const std::string& path, ReplaceTarget* target,
@@ -434,7 +436,7 @@ ReplaceResult MemoryFileSystem::Replace(const ReplaceTarget& target,
 }
 
 bool MemoryFileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
-                                       std::string*) {
+                                       std::string*, InterimTail) {
   Put(path, image);
   return true;
 }

@@ -106,12 +106,14 @@ class FileSystem {
   // Puts `image` at path whether or not a file is there, whole or not at
   // all: an existing file is replaced as Replace does (resolved and
   // identified now), a missing one is created only once it is complete
-  // (CreateOrReplaceFile). True when the file holds the image on the disk;
-  // a file system that cannot do that refuses.
+  // (CreateOrReplaceFile). `tail`, where the file's format has one, is the
+  // existing file's Tail (ReplaceTarget). True when the file holds the image
+  // on the disk; a file system that cannot do that refuses.
   virtual bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
-                               std::string* err);
+                               std::string* err, InterimTail tail);
   virtual bool CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
-                                      const std::vector<uint8_t>& image, std::string* err);
+                                      const std::vector<uint8_t>& image, std::string* err,
+                                      InterimTail tail);
   // The full path of an existing file, symbolic links resolved. A file
   // system without links gives the path as it is.
   virtual bool Resolve(const std::string& path, std::string* full, std::string* err);
@@ -134,10 +136,11 @@ class PosixFileSystem : public FileSystem {
                         std::string* err) override;
   ReplaceResult ReplaceThrough(DiskCalls& disk, const ReplaceTarget& target,
                                const std::vector<uint8_t>& image, std::string* err) override;
-  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
-                       std::string* err) override;
+  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image, std::string* err,
+                       InterimTail tail) override;
   bool CreateOrReplaceThrough(DiskCalls& disk, const std::string& path,
-                              const std::vector<uint8_t>& image, std::string* err) override;
+                              const std::vector<uint8_t>& image, std::string* err,
+                              InterimTail tail) override;
   bool Resolve(const std::string& path, std::string* full, std::string* err) override;
   bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
 };
@@ -155,8 +158,8 @@ class MemoryFileSystem : public FileSystem {
   // the target's (other bytes, or bytes of another size).
   ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,
                         std::string* err) override;
-  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
-                       std::string* err) override;
+  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image, std::string* err,
+                       InterimTail tail) override;
   // A file's bytes stand for its inode: Put and Replace give it new ones.
   bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
   // Creates or replaces the file at path.

@@ -230,7 +230,7 @@ FileIdentity IdentityOf(const struct stat& st) {
 }
 
 bool CreateOrReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
-                         std::string* err, DiskCalls& disk) {
+                         std::string* err, DiskCalls& disk, InterimTail tail) {
   err->clear();
   struct stat st;
   if (disk.Stat(path.c_str(), &st) == 0) {
@@ -242,6 +242,7 @@ bool CreateOrReplaceFile(const std::string& path, const std::vector<uint8_t>& im
       return false;
     }
     target.Identity = IdentityOf(st);
+    target.Tail = tail;
     ReplaceResult result = ReplaceFile(target, image, err, disk);
     if (result == ReplaceResult::Unsynced) *err = path + " was written, but " + *err;
     return result == ReplaceResult::Replaced;

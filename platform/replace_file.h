@@ -88,8 +88,10 @@ ReplaceResult ReplaceFile(const ReplaceTarget& target, const std::vector<uint8_t
 // in under the name (never over a file that appeared meanwhile), and the
 // directory is synced. A new file has mode 0666 less the umask. On failure
 // there is no new file, not even an empty one, and no temporary file. A
-// symbolic link that leads nowhere is refused rather than followed.
+// symbolic link that leads nowhere is refused rather than followed. `tail`
+// is the existing file's Tail (ReplaceTarget).
 bool CreateOrReplaceFile(const std::string& path, const std::vector<uint8_t>& image,
-                         std::string* err, DiskCalls& disk = RealDiskCalls());
+                         std::string* err, DiskCalls& disk = RealDiskCalls(),
+                         InterimTail tail = nullptr);
 
 }  // namespace lexidor

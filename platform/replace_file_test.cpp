@@ -248,7 +248,7 @@ TEST(MemoryFileSystemReplace, NewBytesForNewOpensOldForOpenFilesAndOnlyForTheFil
   // The file opened is gone from the path: it is not replaced again.
   EXPECT_EQ(files.Replace({"D", opened}, {7}, &err), ReplaceResult::Changed);
   EXPECT_EQ(*files.Get("D"), std::vector<uint8_t>{9});
-  ASSERT_TRUE(files.CreateOrReplace("N", {4, 5}, &err));
+  ASSERT_TRUE(files.CreateOrReplace("N", {4, 5}, &err, nullptr));
   EXPECT_EQ(*files.Get("N"), (std::vector<uint8_t>{4, 5}));
 }
 

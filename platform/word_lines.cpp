@@ -87,6 +87,13 @@ void CloseWordFile(WordFileReader& reader) {
   reader.Ended = true;
 }
 
+std::vector<uint8_t> WordLinesInterimTail(const std::vector<uint8_t>& image, int64_t old_size) {
+  // CR LF pairs, and a lone LF where the count is odd.
+  std::vector<uint8_t> tail(static_cast<size_t>(old_size) - image.size(), '\n');
+  for (size_t i = 0; i + 1 < tail.size(); i += 2) tail[i] = '\r';
+  return tail;
+}
+
 bool WriteWordLines(std::span<const std::string_view> texts, const std::string& file_name,
                     FileSystem& files, std::string* err) {
   std::vector<uint8_t> image;
@@ -96,7 +103,7 @@ bool WriteWordLines(std::span<const std::string_view> texts, const std::string& 
     image.push_back('\n');
   }
   std::string why;
-  if (files.CreateOrReplace(file_name, image, &why)) return true;
+  if (files.CreateOrReplace(file_name, image, &why, WordLinesInterimTail)) return true;
   // The reason mostly names the file already.
   *err = "Cannot write " + (why.starts_with(file_name + ": ") ? why : file_name + ": " + why);
   return false;

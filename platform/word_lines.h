@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 
@@ -58,6 +59,12 @@ bool ReadWordLine(WordFileReader& reader, std::string* line);
 
 // Harmless when the file is not open.
 void CloseWordFile(WordFileReader& reader);
+
+// What a rewrite in place of a longer word file writes behind the new lines
+// until its cut (ReplaceTarget::Tail): line ends to the old end, so that
+// meanwhile the old file's last lines read as empty ones, which give no
+// word.
+std::vector<uint8_t> WordLinesInterimTail(const std::vector<uint8_t>& image, int64_t old_size);
 
 // Writes every text and CR LF to the file through `files`, in place of any
 // file of that name or as a new one, whole or not at all. False, with the

@@ -63,6 +63,27 @@ TEST(ReadWordLine, SplitsLinesAndEndsAtCtrlZ) {
   }
 }
 
+// Between the write and the cut of a rewrite in place, the old file's last
+// bytes lie behind the new lines: with the tail over
+// them, the file reads as the new lines and empty ones, whatever their
+// count, odd or even.
+TEST(WordLinesInterimTail, TheOldBytesReadAsEmptyLines) {
+  ScratchDir dir;
+  const std::string lines = "CAT\r\nDOG\r\n";
+  const std::vector<uint8_t> image(lines.begin(), lines.end());
+  for (size_t past : {1, 2, 3, 4, 4097}) {
+    std::vector<uint8_t> tail = WordLinesInterimTail(image, image.size() + past);
+    EXPECT_EQ(tail.size(), past);
+    std::vector<uint8_t> file = image;
+    file.insert(file.end(), tail.begin(), tail.end());
+    WriteBytes(dir / "words", file);
+    std::vector<std::string> read;
+    for (const std::string& line : Lines(dir / "words"))
+      if (!line.empty()) read.push_back(line);
+    EXPECT_EQ(read, (std::vector<std::string>{"CAT", "DOG"})) << past;
+  }
+}
+
 TEST(OpenWordFile, FailsForAMissingFileOrADirectory) {
   ScratchDir dir;
   WordFileReader reader;

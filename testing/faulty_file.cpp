@@ -201,9 +201,9 @@ bool FaultyFileSystem::Resolve(const std::string& path, std::string* full, std::
 }
 
 bool FaultyFileSystem::CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
-                                       std::string* err) {
+                                       std::string* err, InterimTail tail) {
   ++state_->counts.others;
-  return inner_.CreateOrReplaceThrough(*disk_, path, image, err);
+  return inner_.CreateOrReplaceThrough(*disk_, path, image, err, tail);
 }
 
 std::unique_ptr<File> FaultyFileSystem::Open(const std::string& path, OpenMode mode,

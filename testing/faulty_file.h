@@ -77,8 +77,8 @@ class FaultyFileSystem : public FileSystem {
   // disk, every system call of the replacement is counted and may fail.
   ReplaceResult Replace(const ReplaceTarget& target, const std::vector<uint8_t>& image,
                         std::string* err) override;
-  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image,
-                       std::string* err) override;
+  bool CreateOrReplace(const std::string& path, const std::vector<uint8_t>& image, std::string* err,
+                       InterimTail tail) override;
   bool Resolve(const std::string& path, std::string* full, std::string* err) override;
   bool Identify(const std::string& path, FileIdentity* id, std::string* err) override;
 

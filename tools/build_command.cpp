@@ -10,6 +10,7 @@
 #include "dict/dictionary.h"
 #include "dict/format.h"
 #include "dict/insert.h"
+#include "dict/interim_tail.h"
 #include "dict/node_store.h"
 #include "platform/file.h"
 #include "platform/word_lines.h"
@@ -154,7 +155,8 @@ int BuildCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
     return CommandError(err, why);
   // An existing file is replaced whole or not at all, a new one appears
   // only once it is complete.
-  if (!CommandFiles().CreateOrReplace(out_path, image, &why)) return CommandError(err, why);
+  if (!CommandFiles().CreateOrReplace(out_path, image, &why, DictionaryInterimTail))
+    return CommandError(err, why);
 
   out << ShownText(out_path) << ": " << report.WordsStored << " words in " << report.Sections
       << (report.Sections == 1 ? " main section" : " main sections") << " of " << report.Nodes

@@ -66,6 +66,12 @@ const Change kChanges[] = {
        return CommandArgs{"build",      "--force", dir / "D",   "--main",
                           dir / "main", "--user",  dir / "more"};
      }},
+    {"build --user over a linked file", false,
+     [](const ScratchDir& dir) {
+       return CommandArgs{"build",      "--force", dir / "D",   "--main",
+                          dir / "main", "--user",  dir / "more"};
+     },
+     true},
     {"build --user to a new name", true,
      [](const ScratchDir& dir) {
        return CommandArgs{"build", dir / "D", "--main", dir / "main", "--user", dir / "more"};
@@ -196,7 +202,9 @@ TEST(ChangeFaults, KilledAtEveryOperation) {
       scene.Reset(c);
     }
     EXPECT_EQ(killed, whole) << c.name;
-    EXPECT_EQ(tally.between, c.linked ? 1 : 0) << c.name;  // killed before the cut
+    // Killed once between the write and the cut of a shorter file.
+    EXPECT_EQ(tally.between, c.linked && scene.expected.size() < scene.original.size() ? 1 : 0)
+        << c.name;
     tally.Report(std::string(c.name) + " killed at every operation");
     printf("%d kills, %d left a temporary file\n", killed, leftovers);
   }
