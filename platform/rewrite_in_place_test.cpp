@@ -167,6 +167,21 @@ TEST(ReplaceFile, AnImageBeyondTheFileSizeLimitIsRefusedBeforeAnyWrite) {
   }
 }
 
+// The tail counts too: it would end past the limit, where the write would
+// stop half-way.
+TEST(RewriteInPlace, ATailBeyondTheFileSizeLimitIsRefusedBeforeAnyWrite) {
+  Linked f(Pattern(8000, 1));
+  EXPECT_TRUE(UnderFileSizeLimit(8010, [&] {
+    ReplaceTarget target;
+    std::string err;
+    if (!LocateFile(RealFileSystem(), f.path, &target, &err)) return false;
+    target.Tail = FortyBytes;
+    return RealFileSystem().Replace(target, Pattern(7990, 2), &err) == ReplaceResult::Unchanged &&
+           err.find(strerror(EFBIG)) != std::string::npos;
+  }));
+  EXPECT_EQ(ReadBytes(f.path), Pattern(8000, 1));
+}
+
 // A small ext2 file system on a loop device: no fallocate, and full.
 class FullExt2 : public ::testing::Test {
  protected:
