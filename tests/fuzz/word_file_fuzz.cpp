@@ -1,6 +1,7 @@
 // Arbitrary bytes as a word file, read into a list through AddWord: the list
 // must keep its order, its unique texts of word characters and its one
-// Current entry, and hold exactly the words the lines give.
+// Current entry, and hold exactly the words the lines give; the same bytes
+// give a Save, without a Word List, exactly the list's entries.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "dict/alphabet.h"
+#include "dict/word_texts.h"
 #include "lists/word_file.h"
 #include "lists/word_list.h"
 #include "tests/fuzz/require.h"
@@ -55,5 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const WordEntry* e = list.First; e; e = e->Next) marked += e->Marked;
   Require(CountMarked(list) == marked, "the count of marks");
   Require(list.Index.size() == CountEntries(list), "index and links agree");
+
+  WordTexts texts;
+  AddText(texts, "MIDDLE");
+  AddText(texts, "APPLE");
+  WordFileReader again;
+  again.Stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  if (!again.Stream) return 0;
+  AddWordFileWords(again, kMaxWordLength, texts, nullptr);
+  Require(InWordListOrder(texts) == EntryTexts(list), "a Save's words are the list's entries");
   return 0;
 }
