@@ -527,6 +527,8 @@ TEST(ConcurrentEdit, AChangeOrALinkSwapAtAnyMomentOfTheSaveIsNeitherLostNorFollo
          ASSERT_TRUE(OpenDictionary(engine, dir + "/TAVIN.DIC"));
          InsertUserWord(engine, "MYPRECIOUSWORD", false);
          FlushAndClose(engine);
+         // Over the same file, cut and written: the inode stays.
+         WriteBytes(dir + "/TAVIN.DIC", engine.Image);
        }},
       {"saves by a rename", false,
        [&](const std::string& dir) {

@@ -1,14 +1,12 @@
 // Save & Quit's engine work: after RemoveUserWords, insert N distinct words
 // in ascending order with the cheap renumbering, then write the headers
-// back and close. The same run on the real disk and on a file in memory,
-// side by side, shows what the one-node-at-a-time file access costs.
+// back and close, all on the image in memory.
 //
 //   insert_bench [--benchmark_filter=...]
 //
 // Self-contained: the main stock and the user words are random words made
 // here, the same ones every run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -21,7 +19,6 @@
 #include "dict/insert.h"
 #include "dict/node_store.h"
 #include "dict/user_words.h"
-#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {
@@ -37,7 +34,6 @@ std::string RandomWord(std::mt19937& random) {
 struct Fixture {
   std::vector<uint8_t> image;      // main sections only
   std::vector<std::string> words;  // 10,000 user words, none in the main stock
-  std::string path;                // the image on disk
 
   Fixture() {
     std::mt19937 random(20261220);
@@ -56,19 +52,6 @@ struct Fixture {
       if (!main_words.count(word)) user.insert(word);
     }
     words.assign(user.begin(), user.end());
-
-    const char* tmp = std::getenv("TMPDIR");
-    path = std::string(tmp ? tmp : "/tmp") + "/insert_bench." + std::to_string(getpid());
-  }
-  ~Fixture() { std::remove(path.c_str()); }
-
-  void PutOnDisk() const {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size() ||
-        std::fclose(f) != 0) {
-      std::perror(path.c_str());
-      std::abort();
-    }
   }
 };
 
@@ -78,60 +61,25 @@ const Fixture& TheFixture() {
 }
 
 // One Save: open, reset, insert the first `count` words, flush and close.
-void Save(FileSystem& files, const std::string& path, int count) {
+void Save(int count) {
   const Fixture& fixture = TheFixture();
   Engine engine;
-  engine.Files = &files;
   InitEngine(engine);
   ReleaseNodeCache(engine);  // as the application runs
-  if (!OpenDictionary(engine, path)) std::abort();
+  if (!OpenDictionaryImage(engine, fixture.image)) std::abort();
   RemoveUserWords(engine);
   for (int i = 0; i < count; ++i) InsertUserWord(engine, fixture.words[i], true);
   FlushAndClose(engine);
-  if (engine.IoFailed) {
-    std::fprintf(stderr, "insert_bench: %s\n", engine.IoError.c_str());
-    std::abort();
-  }
+  benchmark::DoNotOptimize(engine.Image.data());
 }
 
-// File operations per word, counted once outside the timing.
-double OperationsPerWord(int count) {
-  MemoryFileSystem memory;
-  memory.Put("D", TheFixture().image);
-  FaultyFileSystem counting(memory);
-  Save(counting, "D", count);
-  return static_cast<double>(counting.counts().total()) / count;
-}
-
-void BM_SaveOnDisk(benchmark::State& state) {
-  const Fixture& fixture = TheFixture();
+void BM_Save(benchmark::State& state) {
   int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    fixture.PutOnDisk();
-    state.ResumeTiming();
-    Save(RealFileSystem(), fixture.path, count);
-  }
+  for (auto _ : state) Save(count);
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ops_per_word"] = OperationsPerWord(count);
 }
 
-void BM_SaveInMemory(benchmark::State& state) {
-  const Fixture& fixture = TheFixture();
-  int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    MemoryFileSystem memory;
-    memory.Put("D", fixture.image);
-    state.ResumeTiming();
-    Save(memory, "D", count);
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-  state.counters["ops_per_word"] = OperationsPerWord(count);
-}
-
-BENCHMARK(BM_SaveOnDisk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveInMemory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace lexidor

@@ -25,22 +25,14 @@ void Add(SectionCheck& check, NodeIndex node, std::string what) {
 std::string Num(int64_t value) { return std::to_string(value); }
 
 // Reads nodes 1 to check.Used in one go.
-bool LoadNodes(Engine& engine, const Section& section, SectionCheck& check) {
+void LoadNodes(Engine& engine, const Section& section, SectionCheck& check) {
   std::vector<uint8_t> bytes(static_cast<size_t>(check.Used) * kNodeSize);
-  size_t got = 0;
-  std::string err;
-  if (!bytes.empty() && (!engine.DictionaryFile->ReadAt(NodeOffset(section, 1), bytes.data(),
-                                                        bytes.size(), &got, &err) ||
-                         got != bytes.size())) {
-    Add(check, 0, "cannot read the nodes: " + (err.empty() ? "short read" : err));
-    return false;
-  }
+  ReadNodeRange(engine, section, 1, bytes);
   check.Nodes.resize(static_cast<size_t>(check.Used) + 1);
   for (NodeIndex i = 1; i <= check.Used; ++i) {
     size_t at = static_cast<size_t>(i - 1) * kNodeSize;
     check.Nodes[i] = UnpackNode({bytes[at], bytes[at + 1], bytes[at + 2]});
   }
-  return true;
 }
 
 bool Childless(const SectionCheck& check, NodeIndex child) {
@@ -177,7 +169,7 @@ void CheckSection(Engine& engine, const Section& section, int number, std::vecto
     Add(check, 0,
         "HeaderPos is " + Num(header.HeaderPos) + ", but the header lies at byte " + Num(found_at));
 
-  int64_t in_file = std::max<int64_t>(0, (engine.FileSize - NodeOffset(section, 1)) / kNodeSize);
+  int64_t in_file = std::max<int64_t>(0, (ImageSize(engine) - NodeOffset(section, 1)) / kNodeSize);
   int64_t used = header.UsedCount;
   if (header.Capacity < 1) {
     Add(check, 0, "Capacity is " + Num(header.Capacity));
@@ -205,7 +197,8 @@ void CheckSection(Engine& engine, const Section& section, int number, std::vecto
     }
   }
 
-  if (check.Used > 0 && LoadNodes(engine, section, check)) {
+  if (check.Used > 0) {
+    LoadNodes(engine, section, check);
     std::vector<uint8_t> colour = WalkNodes(check);
     CheckRunLetters(check, colour);
     if (check.User) CheckUserSection(section, check, colour);
@@ -233,14 +226,14 @@ std::vector<Fault> CheckDictionary(Engine& engine) {
   // array. When more follow, the walk of the chain stopped early: at a header it could not
   // read whole, or at a Capacity below 1 (reported above), where it stops
   // whatever follows.
-  int64_t after = engine.FileSize - ChainEnd(engine);
+  int64_t after = FileSizeSeen(engine) - ChainEnd(engine);
   if (engine.SectionList.front().Header.Capacity < 1) {
     if (after > 0)
       faults.push_back({0, 0,
                         "the " + Num(after) +
                             " bytes after the last header are not read: a Capacity "
                             "below 1 ends the chain"});
-  } else if (ChainGoesOn(ChainEnd(engine), engine.FileSize)) {
+  } else if (ChainGoesOn(ChainEnd(engine), FileSizeSeen(engine))) {
     faults.push_back(
         {0, 0, "the " + Num(after) + " bytes after the last section hold no complete header"});
   }

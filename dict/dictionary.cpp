@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "dict/interim_tail.h"
 #include "dict/node_store.h"
@@ -50,10 +51,81 @@ void ClearEngineErrors(Engine& engine) {
   engine.FileDamaged = false;
 }
 
-bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
+namespace {
+
+// Reads the header at `pos` into `bytes`; false, the failure noted, when
+// it cannot.
+using HeaderReader = std::function<bool(int64_t pos, HeaderBytes& bytes)>;
+
+// Walks the chain of a file of `size` bytes, each header read by `read`,
+// into SectionList. A header that the file does not hold whole ends the
+// walk before it, and so does a header beyond the reach of the 32-bit
+// offsets. A Capacity below 1 ends it after the header: no section can be
+// without node 1, a negative one would put the next header inside this one
+// or before it, and with 0 every 86 bytes of a zero-filled region (a
+// preallocated or torn copy, a sparse file) would read as one more section,
+// millions of them in a large file. So the sections kept are those the
+// chain really links.
+//
+// Returns how many bytes from offset 0 hold what the engine can read: up to
+// the end of the file where the chain ends there (the trailing bytes
+// included), never more of a last node array than a child index can name,
+// and nothing after a header where the walk stopped early.
+int64_t WalkChain(Engine& engine, int64_t size, const HeaderReader& read) {
+  int64_t pos = 0;
+  for (;;) {
+    if (pos + kHeaderSize > size) {
+      engine.FileDamaged = true;
+      return size;  // less than a header follows
+    }
+    if (pos + kHeaderSize > INT32_MAX) {
+      engine.FileDamaged = true;
+      return pos;
+    }
+    HeaderBytes bytes;
+    if (!read(pos, bytes)) return pos;
+    Section section;
+    section.Header = DecodeHeader(bytes);
+    section.NodeBase = static_cast<int32_t>(NodeBaseOf(pos));
+    engine.SectionList.push_front(section);
+
+    if (section.Header.Capacity < 1) {
+      engine.FileDamaged = true;
+      return pos + kHeaderSize;
+    }
+    int64_t array_end = SectionEnd(section.NodeBase, section.Header.Capacity);
+    if (!ChainGoesOn(array_end, size)) {
+      if (section.Header.Capacity > kMaxChildIndex)
+        return std::min(size, SectionEnd(section.NodeBase, kMaxChildIndex));
+      return size;
+    }
+    pos = array_end;
+  }
+}
+
+// Starts a session on a closed engine: no sections, nothing modified.
+void BeginOpen(Engine& engine) {
   engine.DictionaryModified = false;
   if (engine.FileIsOpen) CloseDictionary(engine);
+  engine.SectionList.clear();
+  engine.Index.Stale = true;
+  engine.Image.clear();
+  engine.UnreadBytes = 0;
+}
 
+// Ends a successful open: the image holds the `kept` bytes of a file of
+// `size`.
+void FinishOpen(Engine& engine, int64_t size, int64_t kept) {
+  engine.UnreadBytes = size - kept;
+  engine.FileIsOpen = true;
+  for (const Section& section : engine.SectionList)
+    if (!HeaderIsPlausible(section, ImageSize(engine))) engine.FileDamaged = true;
+}
+
+}  // namespace
+
+bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
+  BeginOpen(engine);
   std::string err;
   std::unique_ptr<File> file = engine.Files->Open(path, mode, &err);
   if (!file) return false;
@@ -62,62 +134,46 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
     NoteIoError(engine, err);  // so that the caller can say why
     return false;
   }
-
-  engine.DictionaryFile = std::move(file);
   engine.ReadOnly = mode == OpenMode::ReadOnly;
   engine.OpenPath = path;
   // The identity of the file opened, and the path resolved once, now: a
   // link put in its place later leads nowhere.
-  engine.IdentityKnown = engine.DictionaryFile->Identify(&engine.OpenTarget.Identity, &err) &&
+  engine.IdentityKnown = file->Identify(&engine.OpenTarget.Identity, &err) &&
                          engine.Files->Resolve(path, &engine.OpenTarget.Path, &err);
   engine.OpenTarget.Tail = DictionaryInterimTail;
-  engine.SectionList.clear();
-  engine.Index.Stale = true;
-  engine.FileIsOpen = true;
-  engine.FileSize = size;
 
-  // Walk the chain. A header that the file does not hold whole ends the
-  // walk before it, and so does a header beyond the reach of the 32-bit
-  // offsets. A Capacity below 1 ends it after the header: no section can
-  // be without node 1, a negative one would put the next header inside
-  // this one or before it, and with 0 every 86 bytes of a zero-filled
-  // region (a preallocated or torn copy, a sparse file) would read as one
-  // more section, millions of them in a large file. So the sections kept
-  // are those the chain really links, and nothing after the node array of
-  // the last of them is ever read.
-  int64_t pos = 0;
-  for (;;) {
-    if (pos + kHeaderSize > size || pos + kHeaderSize > INT32_MAX) {
-      engine.FileDamaged = true;
-      break;
-    }
-    HeaderBytes bytes;
+  // The headers one by one, then, in one read, every byte they prove to be
+  // the dictionary's; nothing after the node array of the last of them.
+  int64_t kept = WalkChain(engine, size, [&](int64_t pos, HeaderBytes& bytes) {
     size_t got = 0;
-    if (!engine.DictionaryFile->ReadAt(pos, bytes.data(), bytes.size(), &got, &err) ||
-        got != bytes.size()) {
-      NoteIoError(engine, err.empty() ? "read: short read" : err);
-      break;
-    }
-    Section section;
-    section.Header = DecodeHeader(bytes);
-    section.NodeBase = static_cast<int32_t>(NodeBaseOf(pos));
-    engine.SectionList.push_front(section);
-
-    if (section.Header.Capacity < 1) {
-      engine.FileDamaged = true;
-      break;
-    }
-    int64_t array_end = SectionEnd(section.NodeBase, section.Header.Capacity);
-    if (!ChainGoesOn(array_end, size)) break;
-    pos = array_end;
-  }
-
-  if (engine.SectionList.empty()) {
-    CloseDictionary(engine);
+    if (file->ReadAt(pos, bytes.data(), bytes.size(), &got, &err) && got == bytes.size())
+      return true;
+    NoteIoError(engine, err.empty() ? "read: short read" : err);
+    return false;
+  });
+  bool read = !engine.SectionList.empty() && ReadWhole(*file, kept, &engine.Image, &err);
+  if (!engine.SectionList.empty() && !read) NoteIoError(engine, err);
+  if (!file->Close(&err) && read) NoteIoError(engine, err);
+  if (!read) {
+    engine.SectionList.clear();
+    engine.Image.clear();
     return false;
   }
-  for (const Section& section : engine.SectionList)
-    if (!HeaderIsPlausible(section, size)) engine.FileDamaged = true;
+  FinishOpen(engine, size, kept);
+  return true;
+}
+
+bool OpenDictionaryImage(Engine& engine, std::vector<uint8_t> image) {
+  BeginOpen(engine);
+  auto size = static_cast<int64_t>(image.size());
+  engine.Image = std::move(image);
+  int64_t kept = WalkChain(engine, size, [&](int64_t pos, HeaderBytes& bytes) {
+    std::copy_n(engine.Image.begin() + pos, kHeaderSize, bytes.begin());
+    return true;
+  });
+  if (engine.SectionList.empty()) return false;
+  engine.Image.resize(static_cast<size_t>(kept));
+  FinishOpen(engine, size, kept);
   return true;
 }
 
@@ -125,7 +181,7 @@ int64_t ChainEnd(const Engine& engine) {
   if (engine.SectionList.empty()) return 0;
   const Section& last = engine.SectionList.front();
   int64_t end = SectionEnd(last.NodeBase, std::max(last.Header.Capacity, 0));
-  return std::min(end, engine.FileSize);
+  return std::min(end, FileSizeSeen(engine));
 }
 
 int64_t HeaderWritePos(Engine& engine, const Section& section) {
@@ -135,15 +191,14 @@ int64_t HeaderWritePos(Engine& engine, const Section& section) {
 }
 
 void WriteHeader(Engine& engine, const Section& section) {
-  HeaderBytes bytes = EncodeHeader(section.Header);
-  std::string err;
-  if (!engine.DictionaryFile || !engine.DictionaryFile->WriteAt(HeaderWritePos(engine, section),
-                                                                bytes.data(), bytes.size(), &err)) {
-    NoteIoError(engine, err.empty() ? "write: no dictionary is open" : err);
+  if (!engine.FileIsOpen) {
+    NoteIoError(engine, "write: no dictionary is open");
     return;
   }
-  int64_t end = HeaderWritePos(engine, section) + kHeaderSize;
-  if (end > engine.FileSize) engine.FileSize = end;
+  HeaderBytes bytes = EncodeHeader(section.Header);
+  auto at = static_cast<size_t>(HeaderWritePos(engine, section));
+  if (at + bytes.size() > engine.Image.size()) engine.Image.resize(at + bytes.size(), 0);
+  std::copy(bytes.begin(), bytes.end(), engine.Image.begin() + static_cast<ptrdiff_t>(at));
 }
 
 void FlushAndClose(Engine& engine) {
@@ -154,11 +209,6 @@ void FlushAndClose(Engine& engine) {
 }
 
 void CloseDictionary(Engine& engine) {
-  if (engine.FileIsOpen && engine.DictionaryFile) {
-    std::string err;
-    if (!engine.DictionaryFile->Close(&err)) NoteIoError(engine, err);
-  }
-  engine.DictionaryFile.reset();
   engine.FileIsOpen = false;
   engine.SectionList.clear();
   engine.Index.Stale = true;

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "platform/exit_chain.h"
 #include "testing/dictionary_fixture.h"
+#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {
@@ -137,118 +142,154 @@ TEST(OpenDictionary, ImpossibleHeadersMarkTheFileDamaged) {
   }
 }
 
-// Notes every write that reaches a memory file.
-struct Write {
-  int64_t offset;
-  size_t count;
-  bool operator==(const Write&) const = default;
-};
-
-class RecordingFileSystem : public FileSystem {
- public:
-  MemoryFileSystem memory;
-  std::vector<Write> writes;
-  int closes = 0;
-
-  std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::string* err) override {
-    std::unique_ptr<File> file = memory.Open(path, mode, err);
-    if (!file) return nullptr;
-    return std::make_unique<RecordingFile>(*this, std::move(file));
-  }
-
- private:
-  class RecordingFile : public File {
-   public:
-    RecordingFile(RecordingFileSystem& owner, std::unique_ptr<File> inner)
-        : owner_(owner), inner_(std::move(inner)) {}
-    bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got,
-                std::string* err) override {
-      return inner_->ReadAt(offset, data, count, got, err);
-    }
-    bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) override {
-      owner_.writes.push_back({offset, count});
-      return inner_->WriteAt(offset, data, count, err);
-    }
-    bool Size(int64_t* size, std::string* err) override { return inner_->Size(size, err); }
-    bool Truncate(int64_t size, std::string* err) override { return inner_->Truncate(size, err); }
-    bool Sync(std::string* err) override { return inner_->Sync(err); }
-    bool Close(std::string* err) override {
-      ++owner_.closes;
-      return inner_->Close(err);
-    }
-
-   private:
-    RecordingFileSystem& owner_;
-    std::unique_ptr<File> inner_;
+// The image holds what the chain proves to be the dictionary's: the whole
+// file where the chain ends with it, the trailing bytes included; nothing
+// after a header where the walk stopped; and of a last node array no more
+// than a child index can name, however large the file is.
+TEST(OpenDictionary, TheImageHoldsWhatTheChainProves) {
+  const std::vector<uint8_t> sound = ThreeSections();
+  std::vector<uint8_t> trailing = sound;
+  trailing.resize(sound.size() + 4, 0x1a);
+  std::vector<uint8_t> zeros_behind = sound;
+  zeros_behind.resize(sound.size() + (1 << 20), 0);
+  std::vector<uint8_t> huge(2 << 20, 0);
+  HeaderBytes header = EncodeHeader(TestHeader(true, 1, INT32_MAX));
+  std::copy(header.begin(), header.end(), huge.begin());
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& file;
+    size_t kept;
+  } cases[] = {
+      {"sound", sound, sound.size()},
+      {"4 trailing bytes", trailing, trailing.size()},
+      {"1 MiB of zeros behind", zeros_behind, sound.size() + kHeaderSize},
+      {"1 MiB of zeros alone", std::vector<uint8_t>(1 << 20, 0), kHeaderSize},
+      {"a Capacity of INT32_MAX", huge, kHeaderSize + 3 * kMaxChildIndex},
   };
-};
-
-struct Recorded {
-  RecordingFileSystem files;
-  Engine engine;
-  Recorded() {
-    files.memory.Put("D", ThreeSections());
-    engine.Files = &files;
-    InitEngine(engine);
-    EXPECT_TRUE(OpenDictionary(engine, "D"));
+  for (const Case& c : cases) {
+    OpenTestDictionary t(c.file);
+    ASSERT_EQ(t.bytes().size(), c.kept) << c.name;
+    EXPECT_TRUE(std::equal(t.bytes().begin(), t.bytes().end(), c.file.begin())) << c.name;
+    EXPECT_EQ(FileSizeSeen(t.engine), static_cast<int64_t>(c.file.size())) << c.name;
   }
-};
 
-const std::vector<Write> kEveryHeader = {
-    {kOffsetC, kHeaderSize}, {kOffsetB, kHeaderSize}, {0, kHeaderSize}};
+  // Of the huge array, the nodes a child can name read as they are; the
+  // next one is the dead end.
+  OpenTestDictionary t(huge);
+  const Section& s = t.engine.SectionList.front();
+  TrieNode node;
+  ReadNode(t.engine, s, kMaxChildIndex, node);
+  EXPECT_EQ(node.Flags, 0);
+  ReadNode(t.engine, s, kMaxChildIndex + 1, node);
+  EXPECT_EQ(node.Flags, LastSibling);
+}
 
+// The file is read at open only: its headers, then in one read the bytes
+// they prove, and it is closed at once. A read that fails on the way is
+// the engine's first I/O error: a header read leaves the sections before
+// it (and a Save refuses the file), the read of the bytes fails the open.
+TEST(OpenDictionary, ReadsTheFileOnceAndClosesIt) {
+  MemoryFileSystem memory;
+  memory.Put("D", ThreeSections());
+  FaultyFileSystem counting(memory);
+  Engine engine;
+  engine.Files = &counting;
+  InitEngine(engine);
+  ASSERT_TRUE(OpenDictionary(engine, "D"));
+  EXPECT_EQ(counting.counts().opens, 1);
+  EXPECT_EQ(counting.counts().reads, 3 + 1);
+  EXPECT_FALSE(engine.IoFailed);
+  EXPECT_EQ(engine.Image, ThreeSections());
+
+  struct Case {
+    int64_t failed_read;
+    bool opens;
+    size_t sections;
+  } cases[] = {{1, false, 0}, {2, true, 1}, {3, true, 2}, {4, false, 0}};
+  for (const Case& c : cases) {
+    FaultyFileSystem faulty(memory, {.first = c.failed_read, .error = EIO, .targets = kFaultReads});
+    Engine faulted;
+    faulted.Files = &faulty;
+    InitEngine(faulted);
+    EXPECT_EQ(OpenDictionary(faulted, "D"), c.opens) << c.failed_read;
+    EXPECT_EQ(faulted.FileIsOpen, c.opens) << c.failed_read;
+    EXPECT_EQ(faulted.SectionList.size(), c.sections) << c.failed_read;
+    EXPECT_TRUE(faulted.IoFailed) << c.failed_read;
+    EXPECT_EQ(faulted.IoError, std::string("read: ") + strerror(EIO)) << c.failed_read;
+    if (c.opens) {
+      EXPECT_EQ(ListedOrder(faulted), std::string("BA").substr(2 - c.sections));
+      EXPECT_EQ(ImageSize(faulted), c.sections == 1 ? kOffsetB : kOffsetC);
+    }
+  }
+}
+
+// Header changes reach the image at FlushAndClose, and only when the
+// dictionary was modified: every header then, main ones included, each
+// where the chain found it, and once.
 TEST(FlushAndClose, WritesNothingWhenUnmodified) {
-  Recorded r;
-  FlushAndClose(r.engine);
-  EXPECT_TRUE(r.files.writes.empty());
-  EXPECT_EQ(r.files.closes, 1);
-  EXPECT_FALSE(r.engine.FileIsOpen);
-  EXPECT_TRUE(r.engine.SectionList.empty());
+  OpenTestDictionary t(ThreeSections());
+  for (Section& s : t.engine.SectionList) s.Header.WordCount = 4321;
+  FlushAndClose(t.engine);
+  EXPECT_EQ(t.bytes(), ThreeSections());
+  EXPECT_FALSE(t.engine.FileIsOpen);
+  EXPECT_TRUE(t.engine.SectionList.empty());
+}
+
+// The image of ThreeSections with the WordCount of the section at `at`.
+std::vector<uint8_t> WithWordCount(std::vector<uint8_t> image, int64_t at, int32_t count) {
+  image[at + 77] = static_cast<uint8_t>(count & 0xff);
+  image[at + 78] = static_cast<uint8_t>(count >> 8);
+  return image;
 }
 
 TEST(FlushAndClose, WritesEveryHeaderOnceWhenModified) {
-  Recorded r;
-  r.engine.DictionaryModified = true;
-  r.engine.SectionList.back().Header.WordCount = 4321;  // section A, a main one
-  FlushAndClose(r.engine);
-  FlushAndClose(r.engine);
-  RunExitChain();  // the hook finds the dictionary closed
-  EXPECT_EQ(r.files.writes, kEveryHeader);
-  EXPECT_EQ(r.files.closes, 1);
-  std::vector<uint8_t> expected = ThreeSections();
-  expected[77] = 4321 & 0xff;
-  expected[78] = 4321 >> 8;
-  EXPECT_EQ(*r.files.memory.Get("D"), expected);
+  OpenTestDictionary t(ThreeSections());
+  t.engine.DictionaryModified = true;
+  t.engine.SectionList.back().Header.WordCount = 4321;   // section A, a main one
+  t.engine.SectionList.front().Header.WordCount = 1234;  // section C
+  FlushAndClose(t.engine);
+  std::vector<uint8_t> expected =
+      WithWordCount(WithWordCount(ThreeSections(), 0, 4321), kOffsetC, 1234);
+  EXPECT_EQ(t.bytes(), expected);
+  // Closed: neither a second FlushAndClose nor the exit hook writes again.
+  t.engine.Image[77] = 0x55;
+  FlushAndClose(t.engine);
+  RunExitChain();
+  EXPECT_EQ(t.bytes()[77], 0x55);
 }
 
 TEST(FlushAndClose, TheExitHookWritesBackAnOpenDictionary) {
-  Recorded r;
-  r.engine.DictionaryModified = true;
+  OpenTestDictionary t(ThreeSections());
+  t.engine.DictionaryModified = true;
+  t.engine.SectionList.front().Header.WordCount = 1234;
   RunExitChain();
-  EXPECT_EQ(r.files.writes, kEveryHeader);
-  EXPECT_EQ(r.files.closes, 1);
-  EXPECT_FALSE(r.engine.FileIsOpen);
+  EXPECT_EQ(t.bytes(), WithWordCount(ThreeSections(), kOffsetC, 1234));
+  EXPECT_FALSE(t.engine.FileIsOpen);
 }
 
 TEST(FlushAndClose, AHeaderIsWrittenWhereItWasFound) {
-  // A damaged HeaderPos must not send the write elsewhere in the file.
-  Recorded r;
-  r.engine.DictionaryModified = true;
-  r.engine.SectionList.front().Header.HeaderPos = 5000;
-  FlushAndClose(r.engine);
-  EXPECT_EQ(r.files.writes, kEveryHeader);
-  EXPECT_TRUE(r.engine.FileDamaged);
-  EXPECT_EQ(r.files.memory.Get("D")->size(), ThreeSections().size());
+  // A damaged HeaderPos must not send the write elsewhere in the image.
+  OpenTestDictionary t(ThreeSections());
+  t.engine.DictionaryModified = true;
+  t.engine.SectionList.front().Header.HeaderPos = 5000;
+  FlushAndClose(t.engine);
+  EXPECT_TRUE(t.engine.FileDamaged);
+  ASSERT_EQ(t.bytes().size(), ThreeSections().size());
+  SectionHeader c = TestHeader(true, 1, 4);
+  c.WordCount = 'C';
+  c.HeaderPos = 5000;
+  HeaderBytes bytes = EncodeHeader(c);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), t.bytes().begin() + kOffsetC));
 }
 
 TEST(OpenDictionary, OpeningAgainWritesNothing) {
-  Recorded r;
-  r.engine.DictionaryModified = true;
-  EXPECT_TRUE(OpenDictionary(r.engine, "D"));
-  EXPECT_FALSE(r.engine.DictionaryModified);
-  EXPECT_TRUE(r.files.writes.empty());
-  EXPECT_EQ(r.files.closes, 1);
-  EXPECT_EQ(ListedOrder(r.engine), "CBA");
+  OpenTestDictionary t(ThreeSections());
+  t.engine.DictionaryModified = true;
+  t.engine.SectionList.front().Header.WordCount = 1234;
+  EXPECT_TRUE(OpenDictionary(t.engine, "D"));
+  EXPECT_FALSE(t.engine.DictionaryModified);
+  EXPECT_EQ(t.bytes(), ThreeSections());
+  EXPECT_EQ(ListedOrder(t.engine), "CBA");
 }
 
 }  // namespace

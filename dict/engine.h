@@ -2,7 +2,10 @@
 //
 // Every engine operation takes the Engine as its first argument, so a test
 // builds a fresh one. The engine reaches its file only through the
-// FileSystem it was given (the real disk unless a caller says otherwise).
+// FileSystem it was given (the real disk unless a caller says otherwise),
+// and only to open it: the file's bytes are read whole then, and every
+// node and header read and write works on that image in memory. The file
+// itself is never written; a Save puts an image in place of it whole.
 #pragma once
 
 #include <array>
@@ -108,9 +111,18 @@ struct Engine {
   Engine& operator=(const Engine&) = delete;
 
   FileSystem* Files;  // the door to the disk
-  std::unique_ptr<File> DictionaryFile;
+  // The dictionary's bytes from offset 0, as read when it was opened: the
+  // bytes its chain of sections holds, and the few trailing bytes after
+  // them. Node and header writes change them here. Closing keeps them: they
+  // are what the session leaves, for a caller to put in place of the file.
+  std::vector<uint8_t> Image;
+  // Bytes of the file after the image that were never read: what follows
+  // where the chain stopped early in a damaged file (a header of zeros, a
+  // sparse tail), or the part of a last node array beyond the highest
+  // index a child can name. Zero for a sound file.
+  int64_t UnreadBytes = 0;
   bool FileIsOpen = false;
-  bool ReadOnly = false;  // opened for reading only
+  bool ReadOnly = false;  // opened for reading only: nothing may change it
   std::string OpenPath;
   // The dictionary file as it was when opened, found at the full path its
   // name led to then: a Save replaces that file and no other, and can tell
@@ -127,18 +139,24 @@ struct Engine {
   NodeCache Cache;
   bool CacheEnabled = false;
 
-  // The first I/O error since the dictionary was opened; sticky, so that a
-  // caller can refuse to trust a file that was written with gaps.
+  // The first I/O error since the dictionary was opened (a read of it, or
+  // its close); sticky, so that a caller can refuse to trust a file that
+  // was not read whole.
   bool IoFailed = false;
   std::string IoError;
-  // A node was read beyond the end of the file, or the chain of headers
+  // A node was read beyond the end of the image, or the chain of headers
   // was inconsistent, or a header impossible: the file is damaged. It is
   // still read as far as it goes, but insertion and the reset write nothing.
   bool FileDamaged = false;
-  int64_t FileSize = 0;  // kept current by the node store
+  // Nodes read since the engine was made, each node of a range counted:
+  // the work of a walk, for the tests that bound it.
+  int64_t NodesRead = 0;
 
   int ExitToken = 0;  // the engine's place in the exit chain
 };
+
+// The size of the image: the dictionary's size as the engine sees it.
+inline int64_t ImageSize(const Engine& engine) { return static_cast<int64_t>(engine.Image.size()); }
 
 // Records an I/O failure; only the first one is kept.
 void NoteIoError(Engine& engine, const std::string& message);

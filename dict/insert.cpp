@@ -24,15 +24,14 @@ bool StaysAscending(const Section& section, const std::string& word) {
 // contents; a word that ends there gets EndOfWord. The remainder holds
 // only the 32 symbols, so comparing characters is comparing codes.
 bool FindLetter(Engine& engine, const Section& section, NodeIndex n, std::string_view& remainder,
-                NodeIndex& m, TrieNode& node, NodesAhead& ahead) {
+                NodeIndex& m, TrieNode& node) {
   for (NodeIndex i = n;; ++i) {
-    ReadNodeAhead(engine, section, ahead, i, node);
+    ReadNode(engine, section, i, node);
     if (CodeToLetter[node.Flags] == remainder.front()) {
       remainder.remove_prefix(1);
       if (remainder.empty()) {
         node.Flags |= EndOfWord;
         WriteNode(engine, section, i, node);
-        ahead = {};
       }
       m = i;
       return true;
@@ -77,12 +76,10 @@ void InsertIntoSection(Engine& engine, Section& section, const std::string& word
                        bool SubtreeRenumber) {
   std::string_view remainder = word;
   NodeIndex n = 1;
-  // Read ahead along the path down; every write below ends the search.
-  NodesAhead ahead;
   while (!remainder.empty()) {
     NodeIndex m = 0;
     TrieNode node;
-    if (!FindLetter(engine, section, n, remainder, m, node, ahead)) {
+    if (!FindLetter(engine, section, n, remainder, m, node)) {
       AppendChain(engine, section, n, remainder, SubtreeRenumber);
       return;
     }
@@ -145,7 +142,7 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
   }
 
   // The promise of ascending order is the caller's; the section's own record
-  // decides whether it can be kept. After an I/O error the file may not
+  // decides whether it can be kept. After an I/O error the image may not
   // hold what the walk of the cheap renumbering expects.
   bool ascending = StaysAscending(*section, copy);
   section->AscendingSinceCreated = ascending;

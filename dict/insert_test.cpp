@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <set>
 
@@ -11,7 +10,6 @@
 #include "dict/user_words.h"
 #include "dict/word_batch.h"
 #include "testing/dictionary_fixture.h"
-#include "testing/faulty_file.h"
 #include "testing/sha256_text.h"
 #include "testing/trie_text.h"
 
@@ -32,19 +30,6 @@ std::vector<uint8_t> MainImage() {
   AppendTestSection(image, true, MainNodes());
   return image;
 }
-
-// A dictionary opened through a counting file system.
-struct Counted {
-  OpenTestDictionary dict;
-  FaultyFileSystem counting{dict.files};
-  explicit Counted(const std::vector<uint8_t>& image, bool cache = false) : dict(image, cache) {
-    dict.engine.Files = &counting;
-    EXPECT_TRUE(OpenDictionary(dict.engine, "D"));
-    counting.ResetCounts();
-  }
-  Engine& engine() { return dict.engine; }
-  Section& head() { return dict.engine.SectionList.front(); }
-};
 
 std::multiset<std::string> UserWords(Engine& engine) {
   std::multiset<std::string> words;
@@ -132,16 +117,16 @@ TEST(InsertUserWord, BothRenumberingsAgreeForAscendingWords) {
   for (const Case& c : cases) {
     unsigned seed = c.seed;
     std::vector<std::string> words = RandomWords(seed, 400, c.alphabet);
-    Counted subtree(MainImage()), whole(MainImage());
+    OpenTestDictionary subtree(MainImage()), whole(MainImage());
     for (const std::string& word : words) {
-      bool added = InsertUserWord(subtree.engine(), word, true);
-      ASSERT_EQ(InsertUserWord(whole.engine(), word, false), added) << word;
-      ASSERT_EQ(subtree.dict.bytes(), whole.dict.bytes()) << "seed " << seed << " " << word;
+      bool added = InsertUserWord(subtree.engine, word, true);
+      ASSERT_EQ(InsertUserWord(whole.engine, word, false), added) << word;
+      ASSERT_EQ(subtree.bytes(), whole.bytes()) << "seed " << seed << " " << word;
     }
     // More than one section filled, and the cheap walk ran where it can.
-    EXPECT_GT(subtree.engine().SectionList.size(), 2u);
+    EXPECT_GT(subtree.engine.SectionList.size(), 2u);
     if (c.cheap) {
-      for (const Section& section : subtree.engine().SectionList)
+      for (const Section& section : subtree.engine.SectionList)
         EXPECT_TRUE(section.Header.MainFlag != 0 || section.AscendingSinceCreated) << seed;
     }
   }
@@ -192,7 +177,7 @@ TEST(InsertUserWord, ManyWordsInEveryOrderKeepTheirBytes) {
     size_t half = words.size() / 2;
     for (size_t i = 0; i < half; ++i) InsertUserWord(dict.engine, words[i], c.subtree);
     FlushAndClose(dict.engine);
-    ASSERT_TRUE(OpenDictionary(dict.engine, "D")) << c.name;
+    ASSERT_TRUE(dict.Reopen()) << c.name;
     if (c.reset_between) {
       RemoveUserWords(dict.engine);
       WordBatch batch;
@@ -289,38 +274,6 @@ TEST(InsertUserWord, FirstWordGoesInFrontOfThePlaceholder) {
             (std::vector<std::string>{"O 3", "A LE 0", "X LE 0"}));
 }
 
-// The writes of the worked example, as node indices of the user section
-// ("H" its header) where they begin: the moves, the zero node and the
-// renumbered nodes in one write from the first node that changed, then the
-// new letter and its chain; an extended node is written only once the chain
-// behind it is complete.
-TEST(InsertUserWord, OrderOfNodeWrites) {
-  std::string creation = "H";
-  for (int i = 1; i <= 500; ++i) creation += " " + std::to_string(i);
-  struct Step {
-    const char* word;
-    std::string writes;
-  } steps[] = {
-      {"BAT", creation + " 1 1 3 4 4"}, {"BATS", "5 5 4 5"}, {"BOT", "3 3 7 7"},
-      {"DOG", "1 1 9 10 10"},           {"BA", "5"},
-  };
-  Counted c(MainImage());
-  c.counting.RecordWriteOffsets();
-  for (const Step& step : steps) {
-    c.counting.ResetCounts();
-    ASSERT_TRUE(InsertUserWord(c.engine(), step.word, true));
-    const Section& user = c.head();
-    std::string writes;
-    for (int64_t offset : c.counting.WriteOffsets()) {
-      if (!writes.empty()) writes += ' ';
-      writes += offset == user.Header.HeaderPos
-                    ? "H"
-                    : std::to_string((offset - user.NodeBase) / kNodeSize);
-    }
-    EXPECT_EQ(writes, step.writes) << step.word;
-  }
-}
-
 TEST(InsertUserWord, LongWordsAreCutTo30AndUpperCased) {
   OpenTestDictionary dict(MainImage());
   std::string word = "zyxwvutsrqponmlkjihgfedcbazyxwvuts";  // 34
@@ -399,25 +352,6 @@ TEST(InsertUserWord, ReadOnlyDictionaryIsNotWritten) {
   EXPECT_TRUE(dict.engine.IoFailed);
   EXPECT_FALSE(dict.engine.DictionaryModified);
   EXPECT_EQ(dict.bytes(), MainImage());
-}
-
-TEST(InsertUserWord, WriteErrorIsReportedAndSticky) {
-  for (int64_t k : {1, 2, 300, 502, 503, 505}) {
-    Counted c(MainImage());
-    c.counting.SetPlan({.first = k, .error = ENOSPC});
-    EXPECT_TRUE(InsertUserWord(c.engine(), "BAT", true)) << k;
-    EXPECT_TRUE(c.engine().IoFailed) << k;
-    EXPECT_EQ(c.engine().IoError, std::string("write: ") + strerror(ENOSPC)) << k;
-
-    // Later writes succeed, and a later failure does not replace the first.
-    EXPECT_TRUE(InsertUserWord(c.engine(), "BOT", true));
-    c.counting.SetPlan(
-        {.first = c.counting.counts().targeted + 1, .from_then_on = true, .error = EIO});
-    FlushAndClose(c.engine());
-    EXPECT_EQ(c.counting.counts().failed, 2 + 1) << k;  // two headers after the first
-    EXPECT_TRUE(c.engine().IoFailed);
-    EXPECT_EQ(c.engine().IoError, std::string("write: ") + strerror(ENOSPC)) << k;
-  }
 }
 
 TEST(InsertUserWord, ADamagedFileIsReadButNeverWritten) {

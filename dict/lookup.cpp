@@ -15,11 +15,9 @@ namespace {
 // word nor leads further does not stop the scan; a matching node that leads
 // into a child run does, whatever the child run answers. Recursion is as deep
 // as the word is long, at most 30. A run that never ends with LastSibling
-// ends at the end of the file, where ReadNode yields a LastSibling node.
-// The nodes read ahead go down with the scan: a child run often lies close
-// behind its parent.
+// ends at the end of the image, where ReadNode yields a LastSibling node.
 bool MatchRun(Engine& engine, const Section& section, const std::string& word, NodeIndex run,
-              size_t d, NodesAhead& ahead, std::vector<NodeIndex>* path = nullptr) {
+              size_t d, std::vector<NodeIndex>* path = nullptr) {
   if (path) {
     path->resize(d);
     path->push_back(run);
@@ -28,12 +26,11 @@ bool MatchRun(Engine& engine, const Section& section, const std::string& word, N
   bool last_letter = d + 1 == word.size();
   for (NodeIndex i = run;; ++i) {
     TrieNode node;
-    ReadNodeAhead(engine, section, ahead, i, node);
+    ReadNode(engine, section, i, node);
     if ((node.Flags & kLetterMask) == code) {
       if (last_letter && (node.Flags & EndOfWord)) return true;
       NodeIndex child = ChildOf(node);
-      if (!last_letter && child != 0)
-        return MatchRun(engine, section, word, child, d + 1, ahead, path);
+      if (!last_letter && child != 0) return MatchRun(engine, section, word, child, d + 1, path);
     }
     if (node.Flags & LastSibling) return false;
   }
@@ -45,9 +42,8 @@ using FilterState = LookupFilter::FilterState;
 // before where the section's filter keeps it: down to the letter where the
 // two words part, or the last letter of either, every step is the same.
 bool MatchSection(Engine& engine, const Section& section, const std::string& word) {
-  NodesAhead ahead;
   LookupFilter& filter = section.Filter;
-  if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0, ahead);
+  if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
   size_t resume = 0;
   if (!filter.PathRuns.empty()) {
     const std::string& before = filter.PathWord;
@@ -58,7 +54,7 @@ bool MatchSection(Engine& engine, const Section& section, const std::string& wor
     filter.PathRuns.push_back(1);
   }
   filter.PathWord = word;
-  return MatchRun(engine, section, word, filter.PathRuns[resume], resume, ahead, &filter.PathRuns);
+  return MatchRun(engine, section, word, filter.PathRuns[resume], resume, &filter.PathRuns);
 }
 
 // Reads the root run and every run below it, as far as the section's node
@@ -72,7 +68,7 @@ void MakeLookupFilter(Engine& engine, const Section& section) {
   if (engine.IoFailed) return;
   auto inside = [&](NodeIndex i) {
     return i >= 1 && i <= section.Header.Capacity &&
-           NodeOffset(section, i) + kNodeSize <= engine.FileSize;
+           NodeOffset(section, i) + kNodeSize <= ImageSize(engine);
   };
   filter.Pairs.reset();
   filter.PairList.clear();

@@ -31,7 +31,7 @@ struct MainSection {
 
 MainSection LoadMainSection(Engine& engine, const Section& section) {
   const SectionHeader& header = section.Header;
-  int64_t in_file = (engine.FileSize - NodeOffset(section, 1)) / kNodeSize;
+  int64_t in_file = (ImageSize(engine) - NodeOffset(section, 1)) / kNodeSize;
   int64_t used = std::min<int64_t>({header.UsedCount, header.Capacity, in_file, kMaxChildIndex});
   MainSection main;
   if (used < 1) return main;

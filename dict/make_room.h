@@ -13,8 +13,7 @@ namespace lexidor {
 
 // Frees slot p (1 <= p <= UsedCount + 1) and adds 1 to UsedCount; the caller
 // guarantees UsedCount + 1 <= Capacity. When p <= UsedCount, slot p is left
-// all-zero (letter A, no flags, no children), and the used area is read in
-// one read and written back, from its first changed node, in one write.
+// all-zero (letter A, no flags, no children).
 // SubtreeRenumber renumbers only the run that receives the new node and the
 // runs below it, which is correct only when every word since the section was
 // created came in ascending byte order; otherwise every used node is looked

@@ -3,22 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "testing/dictionary_fixture.h"
-#include "testing/faulty_file.h"
 #include "testing/trie_text.h"
 
 namespace lexidor {
 namespace {
 
 // A user section holding BAT, BATS and BOT as insertion leaves them, with
-// free slots behind, opened through a counting file system.
+// free slots behind.
 struct Fixture {
   OpenTestDictionary dict{Image()};
-  FaultyFileSystem counting{dict.files};
-  Fixture() {
-    dict.engine.Files = &counting;
-    EXPECT_TRUE(OpenDictionary(dict.engine, "D"));
-    counting.ResetCounts();
-  }
   static std::vector<uint8_t> Image() {
     std::vector<uint8_t> image;
     AppendSection(
@@ -37,7 +30,7 @@ TEST(MakeRoom, AtTheEndOfTheUsedAreaTouchesNothing) {
     Fixture f;
     MakeRoom(f.engine(), f.section(), 8, subtree);
     EXPECT_EQ(f.section().Header.UsedCount, 8);
-    EXPECT_EQ(f.counting.counts().total(), 0);
+    EXPECT_EQ(f.dict.bytes(), Fixture::Image());
   }
 }
 
@@ -45,23 +38,17 @@ TEST(MakeRoom, MovesRenumbersAndLeavesAZeroNode) {
   struct Case {
     NodeIndex p;
     std::vector<std::string> nodes;
-    NodeIndex first_written;  // the one write goes from here to the new last node
   } cases[] = {
       // Every node moves and every child index grows.
-      {1, {"A 0", "B 4", "A LE 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0"}, 1},
+      {1, {"A 0", "B 4", "A LE 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0"}},
       // Node 1's child equals p: it keeps the index, which names the new node.
-      {3, {"B 3", "A LE 0", "A 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0"}, 3},
+      {3, {"B 3", "A LE 0", "A 0", "O 8", "A L 6", "T LE 7", "S LE 0", "T LE 0"}},
   };
   for (const Case& c : cases) {
     for (bool subtree : {false, true}) {
       Fixture f;
-      f.counting.RecordWriteOffsets();
       MakeRoom(f.engine(), f.section(), c.p, subtree);
       EXPECT_EQ(f.section().Header.UsedCount, 8);
-      // One read of the used area and one write, however many nodes move.
-      EXPECT_EQ(f.counting.counts().reads, 1) << c.p << subtree;
-      ASSERT_EQ(f.counting.WriteOffsets().size(), 1u) << c.p << subtree;
-      EXPECT_EQ(f.counting.WriteOffsets()[0], NodeOffset(f.section(), c.first_written));
       EXPECT_EQ(UsedNodes(f.engine(), f.section()), c.nodes) << c.p << subtree;
     }
   }

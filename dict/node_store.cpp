@@ -25,14 +25,13 @@ int64_t BlockPosition(const Section& section, NodeIndex index) {
 }
 
 // The highest index of a node that both the section's node array and the
-// file hold, below 1 when they hold none. A node past it belongs to another
+// image hold, below 1 when they hold none. A node past it belongs to another
 // section or to nothing, and reads as a dead end: a run whose LastSibling
 // node is missing (zero-filled bytes hold none) ends with its own array
 // instead of scanning every section behind it.
 int64_t LastNodeHeld(const Engine& engine, const Section& section) {
-  if (!engine.DictionaryFile) return 0;
-  int64_t in_file = (engine.FileSize - NodeOffset(section, 0)) / kNodeSize - 1;
-  return std::min<int64_t>(in_file, section.Header.Capacity);
+  int64_t in_image = (ImageSize(engine) - NodeOffset(section, 0)) / kNodeSize - 1;
+  return std::min<int64_t>(in_image, section.Header.Capacity);
 }
 
 int SlotOf(int64_t block_pos) {
@@ -65,73 +64,42 @@ void ReleaseNodeCache(Engine& engine) {
   engine.Cache.Buffers.reset();
 }
 
-int64_t NodeOffset(const Section& section, NodeIndex index) {
-  return static_cast<int64_t>(section.NodeBase) + 3 * static_cast<int64_t>(index);
-}
-
-void ReadNode(Engine& engine, const Section& section, NodeIndex index, TrieNode& node) {
-  int64_t offset = NodeOffset(section, index);
+void ReadNodeFurther(Engine& engine, const Section& section, NodeIndex index, TrieNode& node) {
   if (index < 1 || index > LastNodeHeld(engine, section)) {
     engine.FileDamaged = true;
     node = DeadEndNode();
     return;
   }
-
-  std::array<uint8_t, kNodeSize> bytes;
-  std::string err;
+  const uint8_t* at = engine.Image.data() + NodeOffset(section, index);
   if (engine.CacheEnabled) {
     int64_t block_pos = BlockPosition(section, index);
     int slot = SlotOf(block_pos);
     auto& buffer = (*engine.Cache.Buffers)[slot];
     if (engine.Cache.BlockPos[slot] != block_pos) {
-      // A block that runs past the end of the file is read short; the rest
-      // of the buffer is never used, since nodes outside the file and the
-      // section are caught above.
-      size_t got = 0;
-      engine.Cache.BlockPos[slot] = -1;
-      if (block_pos < 0 ||
-          !engine.DictionaryFile->ReadAt(block_pos, buffer.data(), buffer.size(), &got, &err)) {
-        if (!err.empty()) NoteIoError(engine, err);
-        node = DeadEndNode();
-        return;
-      }
+      // A block that runs past the end of the image is filled short; the
+      // rest of the buffer is never used, since nodes outside the image and
+      // the section are caught above.
+      int64_t held = std::min<int64_t>(kCacheBlockBytes, ImageSize(engine) - block_pos);
+      std::copy_n(engine.Image.begin() + block_pos, held, buffer.begin());
       engine.Cache.BlockPos[slot] = block_pos;
     }
-    size_t at = 3 * (static_cast<uint32_t>(index) % kCacheBlockNodes);
-    bytes = {buffer[at], buffer[at + 1], buffer[at + 2]};
-  } else {
-    size_t got = 0;
-    if (!engine.DictionaryFile->ReadAt(offset, bytes.data(), kNodeSize, &got, &err) ||
-        got != kNodeSize) {
-      NoteIoError(engine, err.empty() ? "read: short read" : err);
-      node = DeadEndNode();
-      return;
-    }
+    at = buffer.data() + 3 * (static_cast<uint32_t>(index) % kCacheBlockNodes);
   }
-  node = UnpackNode(bytes);
+  node = UnpackNode({at[0], at[1], at[2]});
 }
 
 void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
                    std::span<uint8_t> bytes) {
   int64_t count = static_cast<int64_t>(bytes.size() / kNodeSize);
-  // The nodes that the section and the file hold are one run of them,
+  engine.NodesRead += count;
+  // The nodes that the section and the image hold are one run of them,
   // [begin, end) counted from `first`.
   int64_t begin = std::clamp<int64_t>(1 - int64_t{first}, 0, count);
   int64_t end = std::clamp<int64_t>(LastNodeHeld(engine, section) - first + 1, begin, count);
   if (begin > 0 || end < count) engine.FileDamaged = true;
-  int64_t offset = NodeOffset(section, first);
-
-  bool read = false;
-  if (end > begin) {
-    size_t want = static_cast<size_t>(kNodeSize * (end - begin));
-    size_t got = 0;
-    std::string err;
-    read = engine.DictionaryFile->ReadAt(offset + kNodeSize * begin,
-                                         bytes.data() + kNodeSize * begin, want, &got, &err) &&
-           got == want;
-    if (!read) NoteIoError(engine, err.empty() ? "read: short read" : err);
-  }
-  if (!read) end = begin;
+  if (end > begin)
+    std::copy_n(engine.Image.begin() + NodeOffset(section, static_cast<NodeIndex>(first + begin)),
+                kNodeSize * (end - begin), bytes.begin() + kNodeSize * begin);
   const std::array<uint8_t, kNodeSize> dead_end = PackNode(DeadEndNode());
   auto fill = [&](int64_t from, int64_t to) {
     for (int64_t k = from; k < to; ++k)
@@ -139,32 +107,6 @@ void ReadNodeRange(Engine& engine, const Section& section, NodeIndex first,
   };
   fill(0, begin);
   fill(end, count);
-}
-
-void ReadNodeAheadAnew(Engine& engine, const Section& section, NodesAhead& ahead, NodeIndex index,
-                       TrieNode& node) {
-  // Only nodes that the section and the file hold are read ahead, so that
-  // a scan notes damage where it leaves them and not before.
-  int64_t offset = NodeOffset(section, index);
-  int64_t held = index < 1 ? 0 : LastNodeHeld(engine, section) - index + 1;
-  ahead.Count = 0;
-  if (engine.CacheEnabled || held < 1) {
-    ReadNode(engine, section, index, node);
-    return;
-  }
-  // Every run that a scan enters costs one of these reads: straight to the
-  // file, since the nodes it asks for are all there.
-  size_t want = kNodeSize * static_cast<size_t>(std::min<int64_t>(held, kAheadNodes));
-  size_t got = 0;
-  std::string err;
-  if (!engine.DictionaryFile->ReadAt(offset, ahead.Bytes.data(), want, &got, &err) || got != want) {
-    NoteIoError(engine, err.empty() ? "read: short read" : err);
-    node = DeadEndNode();
-    return;
-  }
-  ahead.First = index;
-  ahead.Count = static_cast<NodeIndex>(want / kNodeSize);
-  node = UnpackNode({ahead.Bytes[0], ahead.Bytes[1], ahead.Bytes[2]});
 }
 
 void WriteNode(Engine& engine, const Section& section, NodeIndex index, TrieNode node) {
@@ -194,18 +136,19 @@ void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
     engine.Index.Stale = true;
   }
 
-  int64_t offset = NodeOffset(section, first);
-  std::string err;
-  if (!engine.DictionaryFile) {
+  if (!engine.FileIsOpen) {
     NoteIoError(engine, "write: no dictionary is open");
     return;
   }
-  if (!engine.DictionaryFile->WriteAt(offset, bytes.data(), bytes.size(), &err)) {
-    NoteIoError(engine, err);
+  if (NodeOffset(section, first) < 0) {
+    NoteIoError(engine, "write: negative offset");
     return;
   }
-  int64_t end = offset + static_cast<int64_t>(bytes.size());
-  if (end > engine.FileSize) engine.FileSize = end;
+  // A write beyond the end grows the image, the bytes between reading as
+  // zeros, as a file's would.
+  auto offset = static_cast<size_t>(NodeOffset(section, first));
+  if (offset + bytes.size() > engine.Image.size()) engine.Image.resize(offset + bytes.size(), 0);
+  std::copy(bytes.begin(), bytes.end(), engine.Image.begin() + static_cast<ptrdiff_t>(offset));
 }
 
 }  // namespace lexidor

@@ -7,7 +7,6 @@
 
 #include "dict/dictionary.h"
 #include "dict/section_image.h"
-#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {
@@ -147,7 +146,7 @@ TEST(NodeStore, RangesAgreeWithSingleNodes) {
   }
 }
 
-TEST(NodeStore, ARangeReachingPastTheFileEndsInDeadEnds) {
+TEST(NodeStore, ARangeReachingPastTheImageEndsInDeadEnds) {
   Fixture f(4);
   TrieNode last;
   SetChild(last, 9);
@@ -164,34 +163,39 @@ TEST(NodeStore, ARangeReachingPastTheFileEndsInDeadEnds) {
   EXPECT_FALSE(f.engine.IoFailed);
 }
 
-// A scan reads ahead only as far as the file goes: a run that ends inside
-// it leaves the file sound, one read brings the whole run, and a scan that
-// walks off the end meets the dead end as ReadNode does.
-TEST(NodeStore, ReadingAheadStopsAtTheEndOfTheFile) {
+// With the cache on, a node is served from the block that its slot holds
+// until a write of any node of the block drops it; a block that runs past
+// the end of the image is held short and serves the nodes it has.
+TEST(NodeStore, TheCacheServesItsBlockUntilAWriteDropsIt) {
   Fixture f(4);
-  FaultyFileSystem counting(f.files);
-  f.engine.Files = &counting;
-  ASSERT_TRUE(OpenDictionary(f.engine, "D"));
-  ReleaseNodeCache(f.engine);
+  ASSERT_TRUE(f.engine.CacheEnabled);
   const Section& s = f.section();
   for (NodeIndex i = 1; i <= 4; ++i) {
     TrieNode node;
-    node.Flags = static_cast<uint8_t>(i | (i == 4 ? LastSibling : 0));
+    node.Flags = static_cast<uint8_t>(i);
     WriteNode(f.engine, s, i, node);
   }
-  counting.ResetCounts();
-  NodesAhead ahead;
   TrieNode node;
-  for (NodeIndex i = 1; i <= 4; ++i) {
-    ReadNodeAhead(f.engine, s, ahead, i, node);
-    EXPECT_EQ(node.Flags, i | (i == 4 ? LastSibling : 0)) << i;
-  }
-  EXPECT_EQ(counting.counts().reads, 1);
-  EXPECT_FALSE(f.engine.FileDamaged);
-  ReadNodeAhead(f.engine, s, ahead, 5, node);
+  ReadNode(f.engine, s, 1, node);  // fills the block of nodes 0 to 31
+  EXPECT_EQ(node.Flags, 1);
+  // Bytes changed behind the store's back are not seen while the block is
+  // held, so the reads below come from the block.
+  f.engine.Image[static_cast<size_t>(NodeOffset(s, 3)) + 2] = PackNode({{}, 9})[2];
+  ReadNode(f.engine, s, 3, node);
+  EXPECT_EQ(node.Flags, 3);
+  ReadNode(f.engine, s, 4, node);
+  EXPECT_EQ(node.Flags, 4);
+  ReadNode(f.engine, s, 5, node);  // beyond the image: the dead end
   EXPECT_EQ(node.Flags, LastSibling);
-  EXPECT_EQ(ChildOf(node), 0);
   EXPECT_TRUE(f.engine.FileDamaged);
+
+  TrieNode other;
+  other.Flags = 7;
+  WriteNode(f.engine, s, 2, other);
+  ReadNode(f.engine, s, 3, node);
+  EXPECT_EQ(node.Flags, 9);
+  ReadNode(f.engine, s, 2, node);
+  EXPECT_EQ(node.Flags, 7);
 }
 
 TEST(NodeStore, ReleaseTwiceIsHarmless) {
@@ -204,7 +208,7 @@ TEST(NodeStore, ReleaseTwiceIsHarmless) {
   EXPECT_EQ(engine.Cache.Buffers, nullptr);
 }
 
-TEST(NodeStore, NodeOutsideTheFileEndsTheRun) {
+TEST(NodeStore, NodeOutsideTheImageEndsTheRun) {
   Fixture f(4);
   TrieNode node;
   ReadNode(f.engine, f.section(), 100, node);
@@ -227,9 +231,8 @@ TEST(NodeStore, NodeOutsideItsSectionEndsTheRun) {
   for (bool cache : {true, false}) {
     MemoryFileSystem files;
     files.Put("D", image);
-    FaultyFileSystem counting(files);
     Engine engine;
-    engine.Files = &counting;
+    engine.Files = &files;
     InitEngine(engine);
     if (!cache) ReleaseNodeCache(engine);
     ASSERT_TRUE(OpenDictionary(engine, "D"));
@@ -251,19 +254,16 @@ TEST(NodeStore, NodeOutsideItsSectionEndsTheRun) {
       EXPECT_EQ(node.Flags, k >= 1 && k <= 3 ? k : LastSibling) << k << cache;  // B, C, D
     }
 
-    // A scan along the run from node 1 stops at node 4 and reads only the
-    // section's own bytes.
-    counting.ResetCounts();
-    NodesAhead ahead;
+    // A scan along the run from node 1 stops at node 4, past the section's
+    // own nodes.
     TrieNode node;
     NodeIndex i = 1;
     for (;; ++i) {
-      ReadNodeAhead(engine, first, ahead, i, node);
+      ReadNode(engine, first, i, node);
       if (node.Flags & LastSibling) break;
     }
     EXPECT_EQ(i, 4) << cache;
     EXPECT_EQ(ChildOf(node), 0) << cache;
-    EXPECT_LE(counting.counts().reads, 1) << cache;
   }
 }
 

@@ -16,19 +16,6 @@ namespace {
 constexpr char kDamaged[] =
     "the dictionary is damaged (lexidor-dict check names the fault); it was left as it is";
 
-bool ReadImage(Engine& engine, std::vector<uint8_t>* image, std::string* err) {
-  int64_t size = 0;
-  if (!engine.DictionaryFile->Size(&size, err)) return false;
-  image->resize(static_cast<size_t>(size));
-  size_t got = 0;
-  if (!engine.DictionaryFile->ReadAt(0, image->data(), image->size(), &got, err)) return false;
-  if (got != image->size()) {
-    *err = "the dictionary could not be read whole";
-    return false;
-  }
-  return true;
-}
-
 // Why insertion left `word` out.
 void CountLeftOut(Engine& work, WordBatch& batch, std::string_view word, SaveReport& report) {
   if (word.size() < 2) {
@@ -42,18 +29,15 @@ void CountLeftOut(Engine& work, WordBatch& batch, std::string_view word, SaveRep
   }
 }
 
-// The Save on a working copy: `image` becomes what the dictionary would
-// hold after it.
-bool SaveIntoImage(const std::string& path, std::span<const std::string_view> words,
+// The Save on a working copy: `image` becomes what the dictionary, whose
+// bytes `original` are, would hold after it.
+bool SaveIntoImage(const std::vector<uint8_t>& original, std::span<const std::string_view> words,
                    const SaveCountdown& countdown, std::vector<uint8_t>* image, std::string* err,
                    SaveReport& report) {
-  MemoryFileSystem copy;
-  copy.Put(path, std::move(*image));
   Engine work;
-  work.Files = &copy;
   InitEngine(work);
   ReleaseNodeCache(work);
-  if (!OpenDictionary(work, path)) {
+  if (!OpenDictionaryImage(work, original)) {
     *err = "the dictionary could not be opened";
     return false;
   }
@@ -90,7 +74,7 @@ bool SaveIntoImage(const std::string& path, std::span<const std::string_view> wo
     *err = kDamaged;
     return false;
   }
-  *image = *copy.Get(path);
+  *image = std::move(work.Image);
   return true;
 }
 
@@ -137,7 +121,7 @@ bool AgreedToOverwrite(Engine& engine, const OverwriteQuestion& overwrite, Repla
 ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
                        const SaveCountdown& countdown, const OverwriteQuestion& overwrite,
                        std::string* err, SaveReport* report) {
-  if (!engine.FileIsOpen || !engine.DictionaryFile) {
+  if (!engine.FileIsOpen) {
     *err = "no dictionary is open";
     return ReplaceResult::Unchanged;
   }
@@ -162,12 +146,10 @@ ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
   ReplaceResult result = ReplaceResult::Unchanged;
   if (DictionaryChangedOnDisk(engine) && !AgreedToOverwrite(engine, overwrite, &result, err))
     return result;
-  std::vector<uint8_t> image;
-  if (!ReadImage(engine, &image, err)) return ReplaceResult::Unchanged;
-
   DeferTermination(true);
   SaveReport counted;
-  bool built = SaveIntoImage(engine.OpenPath, words, countdown, &image, err, counted);
+  std::vector<uint8_t> image;
+  bool built = SaveIntoImage(engine.Image, words, countdown, &image, err, counted);
   if (built && TerminationPending()) {
     *err = "the Save was interrupted";
     built = false;

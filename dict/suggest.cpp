@@ -35,9 +35,6 @@ struct TrieWalk {
   // first d letters; path[d]: the path's letter codes.
   std::array<Row, kMaxEngineWord + 1> rows{};
   std::array<uint8_t, kMaxEngineWord> path{};
-  // Nodes read ahead, one store per depth: the walk comes back to a run
-  // after the runs below it.
-  std::array<NodesAhead, kMaxEngineWord> ahead{};
   // Nodes the walk may still read. A sound dictionary needs far fewer; a
   // damaged one whose runs lead back up would otherwise spell out every
   // string within reach.
@@ -63,7 +60,7 @@ void WalkRun(TrieWalk& w, NodeIndex run, size_t depth) {
   for (NodeIndex i = run; w.budget > 0; ++i) {
     --w.budget;
     TrieNode node;
-    ReadNodeAhead(w.engine, *w.section, w.ahead[depth], i, node);
+    ReadNode(w.engine, *w.section, i, node);
     uint8_t c = node.Flags & kLetterMask;
     w.path[depth] = c;
     row[0] = static_cast<uint8_t>(depth + 1);
@@ -92,7 +89,6 @@ void WalkSections(TrieWalk& w, uint8_t max_edits) {
   for (size_t j = 0; j <= w.codes.size(); ++j) w.rows[0][j] = static_cast<uint8_t>(j);
   for (const Section& section : w.engine.SectionList) {
     w.section = &section;
-    w.ahead = {};
     WalkRun(w, 1, 0);
   }
 }

@@ -7,7 +7,6 @@
 #include "dict/builder.h"
 #include "dict/insert.h"
 #include "testing/dictionary_fixture.h"
-#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {
@@ -127,14 +126,11 @@ TEST(SuggestWords, ReadsNothingBelowAPrefixTooFarAway) {
   std::string err;
   ASSERT_TRUE(BuildDictionaryImage(words, {LayOutPlainTrie}, &image, &report, &err)) << err;
   OpenTestDictionary dict(image);
-  FaultyFileSystem counting{dict.files};
-  dict.engine.Files = &counting;
-  ASSERT_TRUE(OpenDictionary(dict.engine, "D"));
-  counting.ResetCounts();
+  int64_t before = dict.engine.NodesRead;
   std::vector<std::string> got = Suggest(dict.engine, "hellp");
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got[0], "HELLO");
-  EXPECT_LT(counting.counts().reads * kAheadNodes, static_cast<int64_t>(report.Nodes) / 20);
+  EXPECT_LT(dict.engine.NodesRead - before, static_cast<int64_t>(report.Nodes) / 20);
 }
 
 // A damaged file whose runs lead back to the root: the walk ends. One
@@ -155,12 +151,11 @@ TEST(SuggestWords, ACycleInADamagedFileEnds) {
   std::vector<uint8_t> image;
   AppendTestSection(image, true, nodes);
   OpenTestDictionary dict(image);
-  FaultyFileSystem counting{dict.files};
-  dict.engine.Files = &counting;
-  ASSERT_TRUE(OpenDictionary(dict.engine, "D"));
-  counting.ResetCounts();
+  int64_t before = dict.engine.NodesRead;
   EXPECT_TRUE(Suggest(dict.engine, std::string(30, 'Q')).empty());
-  EXPECT_LE(counting.counts().reads, 2 * kSuggestionBudget);
+  // Two walks within their budgets, and the lookups of the word's halves,
+  // which stop at 30 letters.
+  EXPECT_LE(dict.engine.NodesRead - before, 2 * kSuggestionBudget + 30 * 30 * 32);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// New user sections, appended to the file when no user section has room.
+// New user sections, appended to the image when no user section has room.
 #pragma once
 
 #include "dict/engine.h"

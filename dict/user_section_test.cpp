@@ -4,7 +4,6 @@
 
 #include "dict/user_words.h"
 #include "testing/dictionary_fixture.h"
-#include "testing/faulty_file.h"
 
 namespace lexidor {
 namespace {
@@ -48,15 +47,8 @@ void ExpectEmptyUserSectionAt(const std::vector<uint8_t>& bytes, int64_t pos) {
 
 TEST(CreateUserSection, TwoInARowLieBackToBackBehindTheWholeNodeArray) {
   OpenTestDictionary dict(MainImage());
-  FaultyFileSystem counting(dict.files);
-  dict.engine.Files = &counting;
-  ASSERT_TRUE(OpenDictionary(dict.engine, "D"));
-  counting.ResetCounts();
-
   Section* first = CreateUserSection(dict.engine);
   ASSERT_TRUE(first);
-  // One header write, then each node on its own.
-  EXPECT_EQ(counting.counts().writes, 1 + 500);
   Section* second = CreateUserSection(dict.engine);
   ASSERT_TRUE(second);
 
@@ -88,7 +80,7 @@ TEST(CreateUserSection, GrowsAFileCutInsideTheLastNodeArray) {
   for (int64_t i = kHeaderSize + 9; i < at; ++i) EXPECT_EQ(dict.bytes()[i], 0) << i;
 
   FlushAndClose(dict.engine);
-  ASSERT_TRUE(OpenDictionary(dict.engine, "D"));
+  ASSERT_TRUE(dict.Reopen());
   ASSERT_EQ(dict.engine.SectionList.size(), 2u);
   EXPECT_EQ(dict.engine.SectionList.front().Header.HeaderPos, at);
 }

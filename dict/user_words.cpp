@@ -104,22 +104,14 @@ void RemoveUserWords(Engine& engine) {
   int64_t used = std::clamp<int64_t>(header.UsedCount, 0, std::max(header.Capacity, 0));
   int64_t cut = NodeOffset(*last_main, static_cast<NodeIndex>(used)) + kNodeSize;
 
-  for (const Section& section : engine.SectionList) {
+  for (const Section& section : engine.SectionList)
     if (section.Header.MainFlag != 0) WriteHeader(engine, section);
-    if (&section == last_main && cut < engine.FileSize) {
-      std::string err;
-      if (engine.DictionaryFile->Truncate(cut, &err))
-        engine.FileSize = cut;
-      else
-        NoteIoError(engine, err);
-    }
-  }
+  if (cut < ImageSize(engine)) engine.Image.resize(static_cast<size_t>(cut));
 
-  // A failed reopen leaves the engine closed with an empty SectionList.
-  std::string path = engine.OpenPath;
-  OpenMode mode = engine.ReadOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite;
+  // Reopened from the image, as a file cut there would be.
+  std::vector<uint8_t> image = std::move(engine.Image);
   CloseDictionary(engine);
-  OpenDictionary(engine, path, mode);
+  OpenDictionaryImage(engine, std::move(image));
 }
 
 }  // namespace lexidor

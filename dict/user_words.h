@@ -16,8 +16,8 @@ using UserWordCallback = std::function<void(std::string_view word)>;
 // extensions.
 void EnumerateUserWords(Engine& engine, const UserWordCallback& callback);
 
-// Cuts the user sections behind the last main section off the file, writes
-// the main-section headers back and reopens the dictionary. A damaged file
+// Cuts the user sections behind the last main section off the image, writes
+// the main-section headers back and reopens the dictionary from the image. A damaged file
 // (Engine::FileDamaged) is left as it is.
 void RemoveUserWords(Engine& engine);
 

@@ -61,7 +61,7 @@ int64_t NextHeaderPos(const Engine& engine, const WordBatch& batch) {
   return pos;
 }
 
-// Puts the held sections into the file and SectionList, each as
+// Puts the held sections into the image and SectionList, each as
 // CreateUserSection and the insertions into it left it; from here on
 // InsertUserWord does the work.
 void WriteHeldSections(Engine& engine, WordBatch& batch) {
@@ -81,7 +81,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     section.Header.MainFlag = 0;
     section.Header.HeaderPos = held.HeaderPos;
     section.NodeBase = static_cast<int32_t>(NodeBaseOf(held.HeaderPos));
-    // The header in the file keeps the counts of its creation until the
+    // The header in the image keeps the counts of its creation until the
     // write-back at close.
     WriteHeader(engine, section);
 

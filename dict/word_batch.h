@@ -11,7 +11,7 @@
 // InsertUserWord asks of the sections (is the word stored, which section
 // has room) is answered from the words and the node counts. The first word
 // out of order, or anything else the batch does not model, writes the held
-// sections into the file as the insertions would have left them, and the
+// sections into the image as the insertions would have left them, and the
 // batch goes on with InsertUserWord itself.
 #pragma once
 
@@ -32,7 +32,7 @@ struct HeldSection {
 };
 
 struct WordBatch {
-  bool Held = false;                  // sections are held here, not in the file
+  bool Held = false;                  // sections are held here, not in the image
   std::vector<std::string> Words;     // every word stored by the batch, ascending
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
   // The sections but the newest by their free slots (0 to kRoomLimit),
@@ -54,9 +54,9 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word);
 // LookupWord(engine, word), with the words the batch holds.
 bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word);
 
-// Writes the held sections into the file and their records into
+// Writes the held sections into the image and their records into
 // SectionList, exactly as the insertions would have left them; the headers
-// reach the file at FlushAndClose, as ever.
+// reach the image at FlushAndClose, as ever.
 void EndWordBatch(Engine& engine, WordBatch& batch);
 
 // The node array of a section made by CreateUserSection that then received

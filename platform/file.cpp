@@ -27,10 +27,6 @@ FileIdentity MemoryIdentity(const std::vector<uint8_t>& bytes) {
   return id;
 }
 
-// The node store reads three bytes at a time; a PosixFile serves small
-// reads from a window of the file that one read fetched, and keeps it true
-// through its own writes and truncations. (Another process's writes are not
-// seen until the window moves on, as with any read-ahead.)
 class PosixFile : public File {
  public:
   explicit PosixFile(int fd) : fd_(fd) {}
@@ -44,39 +40,16 @@ class PosixFile : public File {
       *err = "read: negative offset";
       return false;
     }
-    // Small reads only; one that straddles the window's edge goes direct.
-    if (count <= kWindowBytes / 4 && (InWindow(offset, count) || FillWindow(offset)) &&
-        InWindow(offset, count)) {
-      size_t at = static_cast<size_t>(offset - window_start_);
-      *got = at < window_.size() ? std::min(count, window_.size() - at) : 0;
-      std::copy_n(window_.begin() + static_cast<ptrdiff_t>(at), *got, data);
-      return true;
-    }
-    return ReadDirect(offset, data, count, got, err);
-  }
-
-  bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) override {
-    if (offset < 0) {
-      *err = "write: negative offset";
-      return false;
-    }
-    size_t done = 0;
-    while (done < count) {
-      ssize_t n = ::pwrite(fd_, data + done, count - done, offset + done);
+    while (*got < count) {
+      ssize_t n = ::pread(fd_, data + *got, count - *got, offset + static_cast<int64_t>(*got));
       if (n < 0) {
         if (errno == EINTR) continue;
-        *err = ErrnoMessage("write", errno);
-        DropWindow();
+        *err = ErrnoMessage("read", errno);
         return false;
       }
-      if (n == 0) {
-        *err = "write: no progress";
-        DropWindow();
-        return false;
-      }
-      done += static_cast<size_t>(n);
+      if (n == 0) break;  // end of file
+      *got += static_cast<size_t>(n);
     }
-    WriteIntoWindow(offset, data, count);
     return true;
   }
 
@@ -87,23 +60,6 @@ class PosixFile : public File {
       return false;
     }
     *size = st.st_size;
-    return true;
-  }
-
-  bool Truncate(int64_t size, std::string* err) override {
-    DropWindow();
-    if (::ftruncate(fd_, size) != 0) {
-      *err = ErrnoMessage("truncate", errno);
-      return false;
-    }
-    return true;
-  }
-
-  bool Sync(std::string* err) override {
-    if (::fsync(fd_) != 0) {
-      *err = ErrnoMessage("fsync", errno);
-      return false;
-    }
     return true;
   }
 
@@ -121,7 +77,6 @@ class PosixFile : public File {
     if (fd_ < 0) return true;
     int fd = fd_;
     fd_ = -1;
-    DropWindow();
     if (::close(fd) != 0) {
       *err = ErrnoMessage("close", errno);
       return false;
@@ -130,81 +85,13 @@ class PosixFile : public File {
   }
 
  private:
-  static constexpr size_t kWindowBytes = 16384;
-
-  bool ReadDirect(int64_t offset, uint8_t* data, size_t count, size_t* got, std::string* err) {
-    while (*got < count) {
-      ssize_t n = ::pread(fd_, data + *got, count - *got, offset + *got);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        *err = ErrnoMessage("read", errno);
-        return false;
-      }
-      if (n == 0) break;  // end of file
-      *got += static_cast<size_t>(n);
-    }
-    return true;
-  }
-
-  // Whether the window answers a read of `count` bytes at `offset`: it
-  // holds them, or it reaches the end of the file and the read starts
-  // inside its span.
-  bool InWindow(int64_t offset, size_t count) const {
-    if (!window_valid_ || offset < window_start_) return false;
-    uint64_t at = static_cast<uint64_t>(offset - window_start_);
-    if (at + count <= window_.size()) return true;
-    return window_.size() < kWindowBytes && at < kWindowBytes;
-  }
-
-  // Reads the aligned window around `offset`; false, with no window, when
-  // the read fails (the direct read then reports why).
-  bool FillWindow(int64_t offset) {
-    DropWindow();
-    int64_t start = offset - offset % static_cast<int64_t>(kWindowBytes);
-    window_.resize(kWindowBytes);
-    size_t got = 0;
-    std::string err;
-    if (!ReadDirect(start, window_.data(), kWindowBytes, &got, &err)) {
-      window_.clear();
-      return false;
-    }
-    window_.resize(got);
-    window_start_ = start;
-    window_valid_ = true;
-    return true;
-  }
-
-  // After a write: its bytes go into the part of the window they overlap.
-  // A write that makes a window ending at the end of the file grow drops it.
-  void WriteIntoWindow(int64_t offset, const uint8_t* data, size_t count) {
-    if (!window_valid_) return;
-    int64_t end = offset + static_cast<int64_t>(count);
-    int64_t window_end = window_start_ + static_cast<int64_t>(window_.size());
-    if (window_.size() < kWindowBytes && end > window_end) {
-      DropWindow();
-      return;
-    }
-    int64_t from = std::max(offset, window_start_);
-    int64_t to = std::min(end, window_end);
-    if (from < to)
-      std::copy_n(data + (from - offset), to - from, window_.begin() + (from - window_start_));
-  }
-
-  void DropWindow() {
-    window_valid_ = false;
-    window_.clear();
-  }
-
   int fd_;
-  bool window_valid_ = false;
-  int64_t window_start_ = 0;
-  std::vector<uint8_t> window_;  // the bytes from window_start_, up to kWindowBytes
 };
 
 class MemoryFile : public File {
  public:
-  MemoryFile(std::shared_ptr<std::vector<uint8_t>> bytes, bool writable)
-      : bytes_(std::move(bytes)), writable_(writable) {}
+  explicit MemoryFile(std::shared_ptr<const std::vector<uint8_t>> bytes)
+      : bytes_(std::move(bytes)) {}
 
   bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got, std::string* err) override {
     *got = 0;
@@ -219,42 +106,12 @@ class MemoryFile : public File {
     return true;
   }
 
-  bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) override {
-    if (!bytes_ || !writable_ || offset < 0) {
-      *err = !bytes_      ? "write: file is closed"
-             : !writable_ ? "write: file is open for reading only"
-                          : "write: negative offset";
-      return false;
-    }
-    size_t end = static_cast<size_t>(offset) + count;
-    if (end > bytes_->size()) bytes_->resize(end, 0);
-    std::copy_n(data, count, bytes_->begin() + offset);
-    return true;
-  }
-
   bool Size(int64_t* size, std::string* err) override {
     if (!bytes_) {
       *err = "stat: file is closed";
       return false;
     }
     *size = static_cast<int64_t>(bytes_->size());
-    return true;
-  }
-
-  bool Truncate(int64_t size, std::string* err) override {
-    if (!bytes_ || !writable_ || size < 0) {
-      *err = "truncate: not possible on this file";
-      return false;
-    }
-    bytes_->resize(static_cast<size_t>(size), 0);
-    return true;
-  }
-
-  bool Sync(std::string* err) override {
-    if (!bytes_) {
-      *err = "fsync: file is closed";
-      return false;
-    }
     return true;
   }
 
@@ -273,8 +130,7 @@ class MemoryFile : public File {
   }
 
  private:
-  std::shared_ptr<std::vector<uint8_t>> bytes_;
-  bool writable_;
+  std::shared_ptr<const std::vector<uint8_t>> bytes_;
 };
 
 }  // namespace
@@ -309,6 +165,16 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, OpenMode mo
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<PosixFile>(fd);
+}
+
+bool ReadWhole(File& file, int64_t count, std::vector<uint8_t>* bytes, std::string* err) {
+  bytes->resize(static_cast<size_t>(count));
+  size_t got = 0;
+  if (!file.ReadAt(0, bytes->data(), bytes->size(), &got, err)) return false;
+  if (got == bytes->size()) return true;
+  *err = "read: the file ends after " + std::to_string(got) + " of " + std::to_string(count) +
+         " bytes";
+  return false;
 }
 
 bool File::Identify(FileIdentity*, std::string* err) {
@@ -399,14 +265,13 @@ FileSystem& RealFileSystem() {
   return files;
 }
 
-std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path, OpenMode mode,
-                                             std::string* err) {
+std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path, OpenMode, std::string* err) {
   auto it = files_.find(path);
   if (it == files_.end()) {
     *err = path + ": No such file or directory";
     return nullptr;
   }
-  return std::make_unique<MemoryFile>(it->second, mode == OpenMode::ReadWrite);
+  return std::make_unique<MemoryFile>(it->second);
 }
 
 bool MemoryFileSystem::Identify(const std::string& path, FileIdentity* id, std::string* err) {

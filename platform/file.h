@@ -1,9 +1,10 @@
 // The file layer: the only door to the disk.
 //
-// Everything that reads or writes the dictionary goes through a File, which a
-// FileSystem opens by path. Three file systems stand behind the one seam:
-// the real one (POSIX), one that keeps whole files in memory (working copies
-// and tests), and one that injects failures into another (tests).
+// A dictionary is read through a File, which a FileSystem opens by path,
+// and written only whole, by the FileSystem's replacement of the file.
+// Three file systems stand behind the one seam: the real one (POSIX), one
+// that keeps whole files in memory (tests), and one that injects failures
+// into another (tests).
 #pragma once
 
 #include <cstddef>
@@ -66,28 +67,31 @@ inline bool Saved(ReplaceResult result) {
   return result == ReplaceResult::Replaced || result == ReplaceResult::Unsynced;
 }
 
+// ReadWrite opens only what this user may write: it tells a dictionary
+// that the run may change (and a Save replace) from one to browse.
 enum class OpenMode { ReadOnly, ReadWrite };
 
-// An open file addressed by byte offset. Every operation reports success as
-// its result and, on failure, a message in *err. A read may return fewer
-// bytes than asked for only at the end of the file; that is not an error.
-// A write beyond the end grows the file, and the bytes between the old end
-// and the write read as zeros.
+// An open file, read by byte offset: a dictionary is read at open and
+// never written through it (a replacement puts a new file in its place).
+// Every operation reports success as its result and, on failure, a message
+// in *err. A read may return fewer bytes than asked for only at the end of
+// the file; that is not an error.
 class File {
  public:
   virtual ~File() = default;
   virtual bool ReadAt(int64_t offset, uint8_t* data, size_t count, size_t* got,
                       std::string* err) = 0;
-  virtual bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) = 0;
   virtual bool Size(int64_t* size, std::string* err) = 0;
-  virtual bool Truncate(int64_t size, std::string* err) = 0;
-  virtual bool Sync(std::string* err) = 0;
   // Closing twice is harmless; operations after Close fail.
   virtual bool Close(std::string* err) = 0;
   // The identity of the file that was opened, wherever its name is now.
   // A file that cannot tell refuses.
   virtual bool Identify(FileIdentity* id, std::string* err);
 };
+
+// The first `count` bytes of `file` into *bytes, in one read; false, *err
+// saying why, when it fails or the file holds fewer.
+bool ReadWhole(File& file, int64_t count, std::vector<uint8_t>* bytes, std::string* err);
 
 // Opens existing files; never creates one.
 class FileSystem {
@@ -148,9 +152,8 @@ class PosixFileSystem : public FileSystem {
 // The process-wide POSIX file system, for callers that need no other.
 FileSystem& RealFileSystem();
 
-// Whole files held in memory, by path. Files opened from it share their
-// bytes with the file system, so a file closed and opened again sees every
-// write made before.
+// Whole files held in memory, by path. A file opened from it keeps the
+// bytes it was opened on, as on a disk after a rename.
 class MemoryFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::string* err) override;

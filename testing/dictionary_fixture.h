@@ -33,7 +33,8 @@ inline void AppendTestSection(std::vector<uint8_t>& image, bool main,
   AppendSection(image, TestHeader(main, n, n), nodes);
 }
 
-// An engine, without its node cache unless asked, on a memory file "D".
+// An engine, without its node cache unless asked, on a memory file "D";
+// bytes() are the engine's image, which its writes change.
 struct OpenTestDictionary {
   MemoryFileSystem files;
   Engine engine;
@@ -44,7 +45,10 @@ struct OpenTestDictionary {
     if (!cache) ReleaseNodeCache(engine);
     EXPECT_TRUE(OpenDictionary(engine, "D"));
   }
-  const std::vector<uint8_t>& bytes() const { return *files.Get("D"); }
+  const std::vector<uint8_t>& bytes() const { return engine.Image; }
+  // Opens the bytes that the engine left, as a later run opens the file
+  // that they were put in place of.
+  bool Reopen() { return OpenDictionaryImage(engine, engine.Image); }
 };
 
 // A main section holding ZZ, then the given user words as the engine

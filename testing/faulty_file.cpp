@@ -10,8 +10,6 @@ namespace lexidor {
 struct FaultyFileSystem::State {
   FaultPlan plan;
   IoCounts counts;
-  bool record_writes = false;
-  std::vector<int64_t> write_offsets;
 
   // Counts one operation of `kind` and says whether the plan fails it; a
   // failure comes with the message the disk's error would give.
@@ -51,28 +49,9 @@ class FaultyFile : public File {
     return inner_->ReadAt(offset, data, count, got, err);
   }
 
-  bool WriteAt(int64_t offset, const uint8_t* data, size_t count, std::string* err) override {
-    ++state_->counts.writes;
-    if (state_->Fails(kFaultWrites, "write", err)) return false;
-    if (state_->record_writes) state_->write_offsets.push_back(offset);
-    return inner_->WriteAt(offset, data, count, err);
-  }
-
   bool Size(int64_t* size, std::string* err) override {
     ++state_->counts.others;
     return inner_->Size(size, err);
-  }
-
-  bool Truncate(int64_t size, std::string* err) override {
-    ++state_->counts.truncates;
-    if (state_->Fails(kFaultTruncates, "truncate", err)) return false;
-    return inner_->Truncate(size, err);
-  }
-
-  bool Sync(std::string* err) override {
-    ++state_->counts.syncs;
-    if (state_->Fails(kFaultSyncs, "fsync", err)) return false;
-    return inner_->Sync(err);
   }
 
   bool Close(std::string* err) override {
@@ -222,13 +201,6 @@ void FaultyFileSystem::SetPlan(FaultPlan plan) { state_->plan = plan; }
 
 const IoCounts& FaultyFileSystem::counts() const { return state_->counts; }
 
-void FaultyFileSystem::ResetCounts() {
-  state_->counts = IoCounts{};
-  state_->write_offsets.clear();
-}
-
-void FaultyFileSystem::RecordWriteOffsets() { state_->record_writes = true; }
-
-const std::vector<int64_t>& FaultyFileSystem::WriteOffsets() const { return state_->write_offsets; }
+void FaultyFileSystem::ResetCounts() { state_->counts = IoCounts{}; }
 
 }  // namespace lexidor

@@ -1,10 +1,11 @@
 // A file system that injects I/O failures into another one, for tests.
 //
-// Every operation on a file opened through it is counted and passed on to
-// the wrapped file system, except the ones its FaultPlan picks: those fail
-// the way the disk would, with the errno's message, and change nothing. A
-// run made once without faults tells through the counts how many
-// operations a fault sweep has to try.
+// Every operation on a file opened through it (opening, reading, closing)
+// and every system call of a replacement on the real disk is counted and
+// passed on, except the ones its FaultPlan picks: those fail the way the
+// disk would, with the errno's message, and change nothing. A run made once
+// without faults tells through the counts how many operations a fault
+// sweep has to try.
 #pragma once
 
 #include <cerrno>
@@ -19,7 +20,9 @@
 
 namespace lexidor {
 
-// The kinds of operation a plan can fail, as a bit set.
+// The kinds of operation a plan can fail, as a bit set. Reads are those of
+// open files and of a replacement; writes, syncs and truncations are a
+// replacement's.
 enum FaultTarget : unsigned {
   kFaultWrites = 1,
   kFaultReads = 2,
@@ -86,14 +89,8 @@ class FaultyFileSystem : public FileSystem {
   // operations keeps counting.
   void SetPlan(FaultPlan plan);
   const IoCounts& counts() const;
-  // Starts the counts, the targeted ordinal included, from zero, and
-  // empties the record of write offsets.
+  // Starts the counts, the targeted ordinal included, from zero.
   void ResetCounts();
-
-  // Keeps the offset of every write passed on from now on, in order, so
-  // that a test can check the order in which a file is written.
-  void RecordWriteOffsets();
-  const std::vector<int64_t>& WriteOffsets() const;
 
   struct State;
 

@@ -83,12 +83,10 @@ std::vector<std::string> SaveOrder(const std::vector<std::string>& lines, UserWo
 // after a reset, and counts those that were not present already.
 bool AddUserWords(const std::vector<std::string>& words, std::vector<uint8_t>* image,
                   UserWordCounts& counts, std::string* err) {
-  MemoryFileSystem memory;
-  memory.Put("image", std::move(*image));
   Engine engine;
-  engine.Files = &memory;
   InitEngine(engine);
-  if (!OpenDictionary(engine, "image")) {
+  ReleaseNodeCache(engine);
+  if (!OpenDictionaryImage(engine, std::move(*image))) {
     *err = "the built image does not open";
     return false;
   }
@@ -99,7 +97,7 @@ bool AddUserWords(const std::vector<std::string>& words, std::vector<uint8_t>* i
     *err = engine.IoError;
     return false;
   }
-  *image = *memory.Get("image");
+  *image = std::move(engine.Image);
   return true;
 }
 

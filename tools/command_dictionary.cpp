@@ -10,6 +10,7 @@ namespace lexidor {
 
 bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode, std::ostream& err) {
   InitEngine(engine);
+  ReleaseNodeCache(engine);
   if (OpenDictionary(engine, path, mode)) return true;
   // The engine only says that it failed; find out why for the user.
   std::string why;
@@ -21,30 +22,6 @@ bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode, std:
     CommandError(err, path + ": not a dictionary: it does not hold one whole section header");
   }
   return false;
-}
-
-bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory, const std::string& path,
-                            std::ostream& err) {
-  // The chain is walked on the file itself, and only the bytes that its
-  // sections hold are copied: a sparse or zero-filled tail costs nothing.
-  // What the walk found wrong stays noted for the copy.
-  if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(ChainEnd(engine)));
-  size_t got = 0;
-  std::string why;
-  bool read = engine.DictionaryFile->ReadAt(0, bytes.data(), bytes.size(), &got, &why);
-  CloseDictionary(engine);
-  if (!read) {
-    CommandError(err, path + ": " + why);
-    return false;
-  }
-  bytes.resize(got);
-  memory.Put(path, std::move(bytes));
-  engine.Files = &memory;
-  if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return false;
-  // Every node is in memory already.
-  ReleaseNodeCache(engine);
-  return true;
 }
 
 int CloseForCommand(Engine& engine, int code, std::ostream& err) {
@@ -73,40 +50,25 @@ void SetCommandFiles(FileSystem* files) { command_files = files; }
 bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path,
                      std::ostream& err) {
   engine.Files = &CommandFiles();
+  // Only read: the file is replaced, never written.
   if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return false;
   // Nothing is written to a damaged file: the engine would change nothing
   // and a command would say it did.
-  bool damaged = engine.FileDamaged;
-  int64_t size = 0;
-  size_t got = 0;
-  std::string why;
-  bool read = engine.DictionaryFile->Size(&size, &why);
-  if (read) {
-    copy.Original.resize(static_cast<size_t>(size));
-    read =
-        engine.DictionaryFile->ReadAt(0, copy.Original.data(), copy.Original.size(), &got, &why) &&
-        got == copy.Original.size();
-  }
-  if (read && engine.IoFailed) {
-    read = false;
-    why = engine.IoError;
-  }
-  copy.TargetKnown = engine.IdentityKnown;
-  copy.Target = engine.OpenTarget;
-  CloseDictionary(engine);
-  if (!read) {
-    CommandError(err, path + ": " + (why.empty() ? "the file could not be read whole" : why));
+  if (engine.IoFailed) {
+    CloseDictionary(engine);
+    CommandError(err, path + ": " + engine.IoError);
     return false;
   }
-  if (damaged) {
+  if (engine.FileDamaged) {
+    CloseDictionary(engine);
     CommandError(err, path + kDamagedRefused);
     return false;
   }
   copy.Path = path;
-  copy.Memory.Put(path, copy.Original);
-  engine.Files = &copy.Memory;
-  if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return false;
-  ReleaseNodeCache(engine);  // every node is in memory already
+  copy.Original = engine.Image;
+  copy.TargetKnown = engine.IdentityKnown;
+  copy.Target = engine.OpenTarget;
+  engine.ReadOnly = false;  // the image is this command's to change
   // A file that a kill left half written by an older version reads as
   // sound to the engine; insertion would then lose words without a sign.
   std::vector<Fault> faults = CheckDictionary(engine);
@@ -123,7 +85,7 @@ int ReplaceByWorkingCopy(Engine& engine, WorkingCopy& copy, int code, std::ostre
   FlushAndClose(engine);
   if (engine.IoFailed) return CommandError(err, copy.Path + ": not changed: " + engine.IoError);
   if (engine.FileDamaged) return CommandError(err, copy.Path + kDamagedRefused);
-  const std::vector<uint8_t>& image = *copy.Memory.Get(copy.Path);
+  const std::vector<uint8_t>& image = engine.Image;
   if (image == copy.Original) return code;
   if (!copy.TargetKnown)
     return CommandError(err, copy.Path +

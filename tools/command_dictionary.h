@@ -10,15 +10,10 @@
 
 namespace lexidor {
 
-// Readies `engine` and opens the dictionary at `path`; on failure says why
-// ("FILE: No such file or directory", "FILE: not a dictionary: ...").
+// Readies `engine`, without its node cache (every node is in memory), and
+// opens the dictionary at `path`; on failure says why ("FILE: No such file
+// or directory", "FILE: not a dictionary: ...").
 bool OpenForCommand(Engine& engine, const std::string& path, OpenMode mode, std::ostream& err);
-
-// Reads the bytes that the sections of the dictionary at `path` hold (up to
-// ChainEnd, never a sparse or zero-filled tail) into `memory` and opens it
-// from there, read-only: for commands that read many nodes and change nothing.
-bool OpenInMemoryForCommand(Engine& engine, MemoryFileSystem& memory, const std::string& path,
-                            std::ostream& err);
 
 // Closes the dictionary without writing and returns `code`, unless a read
 // or write failed on the way, which turns it into kExitError. A damaged file
@@ -31,21 +26,20 @@ int CloseForCommand(Engine& engine, int code, std::ostream& err);
 FileSystem& CommandFiles();
 void SetCommandFiles(FileSystem* files);  // nullptr: the real disk again
 
-// A dictionary being changed in memory: its bytes as read, and the copy
-// that the engine changes.
+// A dictionary being changed in memory: its bytes as read; the engine's
+// image is the copy that it changes.
 struct WorkingCopy {
   std::string Path;
   std::vector<uint8_t> Original;
   // The file read, as it is replaced: only it, and only unchanged.
   bool TargetKnown = false;
   ReplaceTarget Target;
-  MemoryFileSystem Memory;
 };
 
 // For the commands that change a dictionary: reads the file at `path` whole
-// and opens a copy of it in memory for writing, so that a kill or a full
-// disk can never leave the file half changed. A damaged dictionary, or one
-// that cannot be read whole, is refused with the reason.
+// and lets the engine change its image of it, so that a kill or a full disk
+// can never leave the file half changed. A damaged dictionary, or one that
+// cannot be read whole, is refused with the reason.
 bool OpenWorkingCopy(Engine& engine, WorkingCopy& copy, const std::string& path, std::ostream& err);
 
 // Writes the headers back into the copy and, where its bytes differ from

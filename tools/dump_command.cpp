@@ -44,8 +44,12 @@ void DumpSection(Engine& engine, const Section& section, size_t number, std::ost
   // The used nodes that the section's array and the file both hold.
   NodeIndex used = std::clamp(h.UsedCount, 0, std::max(h.Capacity, 0));
   for (NodeIndex i = 1; i <= used; ++i) {
-    if (NodeOffset(section, i) + kNodeSize > engine.FileSize) {
-      out << "  (the file ends before node " << i << ")\n";
+    if (NodeOffset(section, i) + kNodeSize > ImageSize(engine)) {
+      if (engine.UnreadBytes > 0)
+        out << "  (node " << i
+            << " and those after it are beyond what a child can name: not read)\n";
+      else
+        out << "  (the file ends before node " << i << ")\n";
       engine.FileDamaged = true;
       break;
     }

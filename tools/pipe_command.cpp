@@ -80,8 +80,7 @@ int PipeCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
     return CommandError(err, std::string("no dictionary given (-d), and no ") + kDictionaryName +
                                  " in the current directory or along PATH");
   Engine engine;
-  MemoryFileSystem memory;
-  if (!OpenInMemoryForCommand(engine, memory, path, err)) return kExitError;
+  if (!OpenForCommand(engine, path, OpenMode::ReadOnly, err)) return kExitError;
   PipeSession session{engine, path, false, {}, {}};
   RunPipe(session, std::cin, out, err);
   return CloseForCommand(engine, kExitOk, err);

@@ -31,13 +31,12 @@ std::string Bytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A dictionary of a few main words and one user word, open in memory as
-// the pipe opens it.
+// A dictionary of a few main words and one user word, open as the pipe
+// opens it.
 struct Pipe {
   ScratchDir dir;
   std::string dictionary = dir / "TAVIN.DIC";
   Engine engine;
-  MemoryFileSystem memory;
   std::unique_ptr<PipeSession> session;
   Pipe() {
     std::ofstream(dir / "main") << "hello\nhell\nhelp\nworld\nword\nthe\ntest\nnaive\nwell\n"
@@ -45,7 +44,7 @@ struct Pipe {
     EXPECT_EQ(RunTool({"build", dictionary, "--main", dir / "main"}).code, kExitOk);
     EXPECT_EQ(RunTool({"insert", dictionary, "owl"}).code, kExitOk);
     std::ostringstream err;
-    EXPECT_TRUE(OpenInMemoryForCommand(engine, memory, dictionary, err)) << err.str();
+    EXPECT_TRUE(OpenForCommand(engine, dictionary, OpenMode::ReadOnly, err)) << err.str();
     session.reset(new PipeSession{engine, dictionary, false, {}, {}});
   }
   // The answers to the lines, and what went to standard error.

@@ -135,8 +135,7 @@ int SpellCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) 
   if (paths.empty()) paths.push_back("-");
 
   Engine engine;
-  MemoryFileSystem memory;
-  if (!OpenInMemoryForCommand(engine, memory, dictionary, err)) return kExitError;
+  if (!OpenForCommand(engine, dictionary, OpenMode::ReadOnly, err)) return kExitError;
   Speller speller{engine, out, unique, lines, {}, 0, {}, {}, false};
   bool all_read = true;
   for (const std::string& path : paths) {

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // First run: look around and add a few words in any order.
   std::vector<std::string> before;
   bool sound = false;
+  std::vector<uint8_t> first;  // the image the first run left
   {
     Engine engine;
     engine.Files = &files;
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* word : {"ZEBRA", "APPLE", "cat's", "QQ", "A-B'C"})
       InsertUserWord(engine, word, true);
     FlushAndClose(engine);
+    first = std::move(engine.Image);
   }
 
   // Second run: what a Save does, on the file the first run left, once word
@@ -62,14 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> saved = before;
   saved.insert(saved.end(), {"APPLE", "QQ", "ZEBRA"});
   std::sort(saved.begin(), saved.end());
-  MemoryFileSystem batched;
-  batched.Put("D", *files.Get("D"));
+  std::vector<uint8_t> left[2];  // word by word, in a batch
   for (bool batch : {false, true}) {
     Engine engine;
-    engine.Files = batch ? &batched : &files;
     InitEngine(engine);
     ReleaseNodeCache(engine);
-    if (!OpenDictionary(engine, "D")) return 0;
+    if (!OpenDictionaryImage(engine, first)) return 0;
     Require(!sound || Sound(engine), "insertion damaged a sound file");
     RemoveUserWords(engine);
     if (!engine.FileIsOpen) return 0;
@@ -83,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     EndWordBatch(engine, words);
     FlushAndClose(engine);
+    left[batch] = std::move(engine.Image);
   }
-  Require(*files.Get("D") == *batched.Get("D"), "a batch saved other bytes");
+  Require(left[0] == left[1], "a batch saved other bytes");
 
   Engine engine;
-  engine.Files = &files;
   InitEngine(engine);
-  if (!OpenDictionary(engine, "D")) {
+  if (!OpenDictionaryImage(engine, left[0])) {
     Require(!sound, "a saved sound file does not open");
     return 0;
   }

@@ -96,7 +96,7 @@ std::vector<uint8_t> Fixture() {
   for (const char* word : {"CAT", "DOG", "EMU", "CATS", "ZEBRA", "AB", "O'NEIL", "X-RAY"})
     InsertUserWord(engine, word, false);
   FlushAndClose(engine);
-  return *files.Get("D");
+  return engine.Image;
 }
 
 // The scratch directory of the process, removed with what is left in it
