@@ -18,6 +18,12 @@ namespace {
 
 using namespace lexidor;
 
+// The bytes as a word file; false when no stream could be made of them.
+bool OpenBytes(WordFileReader& reader, const uint8_t* data, size_t size) {
+  reader.Stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+  return reader.Stream != nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AddWord(list, "apple");
 
   WordFileReader reader;
-  reader.Stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-  if (!reader.Stream) return 0;
+  if (!OpenBytes(reader, data, size)) return 0;
   size_t lines = 0;
   std::string err;
   bool whole = AddWordFile(
@@ -58,12 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(CountMarked(list) == marked, "the count of marks");
   Require(list.Index.size() == CountEntries(list), "index and links agree");
 
-  WordTexts texts;
-  AddText(texts, "MIDDLE");
-  AddText(texts, "APPLE");
+  // The words a Save takes from the same bytes without a Word List.
   WordFileReader again;
-  again.Stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-  if (!again.Stream) return 0;
+  if (!OpenBytes(again, data, size)) return 0;
+  WordTexts texts;
+  for (const char* word : {"MIDDLE", "APPLE"}) AddText(texts, word);
   AddWordFileWords(again, kMaxWordLength, texts, nullptr);
   Require(InWordListOrder(texts) == EntryTexts(list), "a Save's words are the list's entries");
   return 0;
