@@ -46,7 +46,7 @@ bool Before(const Keyed& a, const Keyed& b) {
 
 }  // namespace
 
-std::vector<std::string_view> SortedTexts(const WordTexts& texts) {
+std::vector<std::string_view> InWordListOrder(const WordTexts& texts) {
   std::vector<Keyed> keyed;
   keyed.reserve(texts.Ends.size());
   std::string_view all = texts.Text;
@@ -61,13 +61,8 @@ std::vector<std::string_view> SortedTexts(const WordTexts& texts) {
     std::sort(keyed.begin(), keyed.end(), Before);
   std::vector<std::string_view> views;
   views.reserve(keyed.size());
-  for (const Keyed& k : keyed) views.push_back(k.Text);
-  return views;
-}
-
-std::vector<std::string_view> InWordListOrder(const WordTexts& texts) {
-  std::vector<std::string_view> views = SortedTexts(texts);
-  views.erase(std::unique(views.begin(), views.end()), views.end());
+  for (const Keyed& k : keyed)
+    if (views.empty() || views.back() != k.Text) views.push_back(k.Text);
   return views;
 }
 

@@ -1,12 +1,12 @@
-// Many words' texts without a record each: every text one after another in
-// one buffer, then views of them sorted as a Word List holds its entries.
+// Many words' texts without a record each, for a Save given them without a
+// Word List: every text one after another in one buffer, then views of
+// them in the order in which a Word List holding them would hand them over.
 //
-// A Word List holds its entries in ascending byte order; the user words it
-// loads from the dictionary keep their duplicates, every other entry comes
-// once. So a Save given the words of a word file, or the user words and
-// some more, without a Word List takes InWordListOrder of them. The views
-// point into the buffer: adding a text afterwards may move it, so views are
-// taken once every text is in.
+// A Word List holds its entries in ascending byte order and no two alike
+// (but for duplicates the dictionary itself holds, which a Save stores
+// once all the same), so the views are sorted and each text comes once.
+// They point into the buffer: adding a text afterwards may move it, so
+// views are taken once every text is in.
 #pragma once
 
 #include <cstddef>
@@ -32,9 +32,6 @@ void AddText(WordTexts& texts, std::string_view text);
 // character dropped, or the line cut: the reader's LineLength beyond
 // `length` shows such a line).
 void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed);
-
-// Views of every text, ascending, equal texts side by side.
-std::vector<std::string_view> SortedTexts(const WordTexts& texts);
 
 // Views of every text, ascending, each text once.
 std::vector<std::string_view> InWordListOrder(const WordTexts& texts);

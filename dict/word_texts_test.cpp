@@ -36,11 +36,5 @@ TEST(InWordListOrder, AscendingBytesEachTextOnce) {
   }
 }
 
-TEST(SortedTexts, KeepsEqualTexts) {
-  WordTexts texts;
-  for (const char* text : {"B", "AB", "B", "A", "AB"}) AddText(texts, text);
-  EXPECT_EQ(SortedTexts(texts), (Views{"A", "AB", "AB", "B", "B"}));
-}
-
 }  // namespace
 }  // namespace lexidor

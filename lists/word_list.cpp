@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "dict/user_words.h"
-#include "dict/word_texts.h"
 
 namespace lexidor {
 
@@ -92,12 +91,7 @@ void InsertLoadedWord(WordList& list, std::string_view word) {
 
 void LoadUserWords(WordList& list, Engine& engine) {
   ClearList(list);
-  // Sorted first, each then goes in at the end: equal words are alike in
-  // every way, so which of them stands first cannot be told.
-  WordTexts words;
-  EnumerateUserWords(engine, [&words](std::string_view word) { AddText(words, word); });
-  for (std::string_view word : SortedTexts(words))
-    LinkBefore(list, list.Index.end(), NewEntry(word, kMaxEngineWord));
+  EnumerateUserWords(engine, [&list](std::string_view word) { InsertLoadedWord(list, word); });
   RepairCurrent(list);
 }
 
