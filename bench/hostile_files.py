@@ -13,9 +13,10 @@ older one, say) in the same run, side by side. A run is stopped after
 
 Files: the compact main section of Debian's wamerican with 1,000 user
 words (the real dictionary); it followed by 1 MiB of zeros; 1 MiB of zeros
-alone; it followed by a 2 GiB hole (a sparse file); it with 3,368 bytes of
-its main section zeroed where the paths through shared runs multiply; and
-a FIFO.
+alone; it followed by a 2 GiB hole (a sparse file); its first header
+claiming a Capacity of 2^31 - 1 nodes over a 2 GiB hole; it with 3,368
+bytes of its main section zeroed where the paths through shared runs
+multiply; and a FIFO.
 """
 
 import os
@@ -53,6 +54,11 @@ def make_fixture(tool, where):
     put("1 MiB zeros", bytes(1 << 20))
     sparse = put("real + 2 GiB hole", data)
     os.truncate(sparse, 2 << 30)
+    # Capacity is the header's second 32-bit count, after 69 bytes of text
+    # and UsedCount.
+    huge = put("huge Capacity + 2 GiB hole", data[:73] + (2**31 - 1).to_bytes(4, "little") +
+               data[77:86])
+    os.truncate(huge, 2 << 30)
     # The main section's runs from byte 7,689 on lose their LastSibling
     # nodes: for the compact layout of wamerican this multiplies the paths.
     damaged = bytearray(data)
@@ -61,6 +67,7 @@ def make_fixture(tool, where):
     fifo = os.path.join(where, "fifo")
     os.mkfifo(fifo)
     paths["FIFO"] = fifo
+    paths["text"] = put("text", b"cat qqqqq\n")
     return paths
 
 
@@ -89,10 +96,12 @@ def shown(result, limit):
 def workloads(paths):
     """(workload, file, argv of lexidor-dict or None for the headless start-up)."""
     rows = []
-    for name in ("real", "real + 1 MiB zeros", "1 MiB zeros", "real + 2 GiB hole"):
+    for name in ("real", "real + 1 MiB zeros", "1 MiB zeros", "real + 2 GiB hole",
+                 "huge Capacity + 2 GiB hole"):
         rows.append(("words", name, ["words", paths[name]]))
         rows.append(("lookup of 2 words", name, ["lookup", paths[name], "CAT", "QQQQQ"]))
         rows.append(("check", name, ["check", paths[name]]))
+        rows.append(("spell of 2 words", name, ["spell", paths[name], paths["text"]]))
     for name in ("real", "real + 1 MiB zeros"):
         rows.append(("start-up and Quit, headless", name, None))
     for name in ("real", "main section zeroed 3,368 bytes"):

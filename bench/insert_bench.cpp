@@ -75,6 +75,7 @@ void Save(int count) {
 
 void BM_Save(benchmark::State& state) {
   int count = static_cast<int>(state.range(0));
+  TheFixture();  // made once, outside the timing
   for (auto _ : state) Save(count);
   state.SetItemsProcessed(state.iterations() * count);
 }
