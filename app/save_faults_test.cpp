@@ -59,8 +59,9 @@ struct Outcome {
   bool saved() const { return Saved(result); }
 };
 
-// One SafeSave on the real disk through the fault plan; the engine opens
-// the dictionary through the same plan, so its reads count too.
+// One SafeSave on the real disk through the fault plan, which starts after
+// the engine has read the dictionary at open: every operation it counts is
+// the replacement's.
 Outcome SaveOnDisk(const std::string& path, const WordList& words, FaultPlan plan,
                    const OverwriteQuestion& overwrite = nullptr) {
   FaultyFileSystem faulty(RealFileSystem());

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/signals.h"
 #include "testing/dictionary_fixture.h"
+#include "testing/faulty_file.h"
 #include "testing/scratch_dir.h"
 
 namespace lexidor {
@@ -117,6 +119,34 @@ TEST(SafeSave, RefusesADamagedDictionary) {
     EXPECT_EQ(err.rfind("the dictionary is damaged", 0), 0u) << err;
     EXPECT_EQ(ReadBytes(d.path), d.original);
     EXPECT_EQ(d.dir.Names(), std::vector<std::string>{"TAVIN.DIC"});
+  }
+}
+
+// A read that fails happens at open, where the file is read: a header read
+// leaves the engine with the sections before it, whose Word List may lack
+// words, and the Save refuses; a failed read of the bytes leaves nothing
+// open to save.
+TEST(SafeSave, RefusesADictionaryThatWasNotReadWhole) {
+  struct Case {
+    int64_t failed_read;  // 1 and 2: the headers; 3: the bytes
+    bool opens;
+  } cases[] = {{2, true}, {3, false}};
+  for (const Case& c : cases) {
+    MemoryFileSystem memory;
+    memory.Put("D", SmallDictionary());
+    FaultyFileSystem faulty(memory, {.first = c.failed_read, .error = EIO, .targets = kFaultReads});
+    Engine engine;
+    engine.Files = &faulty;
+    InitEngine(engine);
+    ASSERT_EQ(OpenDictionary(engine, "D"), c.opens) << c.failed_read;
+    EXPECT_TRUE(engine.IoFailed) << c.failed_read;
+    Words list({"CAT"});
+    std::string err;
+    EXPECT_EQ(SafeSave(engine, list.views, nullptr, nullptr, &err), ReplaceResult::Unchanged);
+    EXPECT_NE(err.find(c.opens ? "could not be read whole" : "no dictionary is open"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(*memory.Get("D"), SmallDictionary()) << c.failed_read;
   }
 }
 
