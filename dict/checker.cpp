@@ -224,15 +224,22 @@ std::vector<Fault> CheckDictionary(Engine& engine) {
 
   // The chain ends where no more than the trailing bytes follow a node
   // array. When more follow, the walk of the chain stopped early: at a header it could not
-  // read whole, or at a Capacity below 1 (reported above), where it stops
-  // whatever follows.
+  // read whole, or at a Capacity below 1 or above 131071 (reported above),
+  // where it stops whatever follows.
   int64_t after = FileSizeSeen(engine) - ChainEnd(engine);
-  if (engine.SectionList.front().Header.Capacity < 1) {
+  int32_t last_capacity = engine.SectionList.front().Header.Capacity;
+  if (last_capacity < 1) {
     if (after > 0)
       faults.push_back({0, 0,
                         "the " + Num(after) +
                             " bytes after the last header are not read: a Capacity "
                             "below 1 ends the chain"});
+  } else if (last_capacity > kMaxChildIndex) {
+    if (after > 0)
+      faults.push_back({0, 0,
+                        "the " + Num(after) +
+                            " bytes after the last node array are not read: a Capacity "
+                            "above 131071 ends the chain"});
   } else if (ChainGoesOn(ChainEnd(engine), FileSizeSeen(engine))) {
     faults.push_back(
         {0, 0, "the " + Num(after) + " bytes after the last section hold no complete header"});

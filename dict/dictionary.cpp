@@ -64,13 +64,16 @@ using HeaderReader = std::function<bool(int64_t pos, HeaderBytes& bytes)>;
 // without node 1, a negative one would put the next header inside this one
 // or before it, and with 0 every 86 bytes of a zero-filled region (a
 // preallocated or torn copy, a sparse file) would read as one more section,
-// millions of them in a large file. So the sections kept are those the
-// chain really links.
+// millions of them in a large file. A Capacity above the highest index a
+// child can name ends it after the nodes a child can name: no section can
+// hold more, and the rest of the array it claims (up to 2 GiB of a sparse
+// file) is never read. So the sections kept are those the chain really
+// links.
 //
 // Returns how many bytes from offset 0 hold what the engine can read: up to
 // the end of the file where the chain ends there (the trailing bytes
-// included), never more of a last node array than a child index can name,
-// and nothing after a header where the walk stopped early.
+// included), and nothing after a header or the nodes a child can name
+// where the walk stopped early.
 int64_t WalkChain(Engine& engine, int64_t size, const HeaderReader& read) {
   int64_t pos = 0;
   for (;;) {
@@ -93,12 +96,12 @@ int64_t WalkChain(Engine& engine, int64_t size, const HeaderReader& read) {
       engine.FileDamaged = true;
       return pos + kHeaderSize;
     }
-    int64_t array_end = SectionEnd(section.NodeBase, section.Header.Capacity);
-    if (!ChainGoesOn(array_end, size)) {
-      if (section.Header.Capacity > kMaxChildIndex)
-        return std::min(size, SectionEnd(section.NodeBase, kMaxChildIndex));
-      return size;
+    if (section.Header.Capacity > kMaxChildIndex) {
+      engine.FileDamaged = true;
+      return std::min(size, SectionEnd(section.NodeBase, kMaxChildIndex));
     }
+    int64_t array_end = SectionEnd(section.NodeBase, section.Header.Capacity);
+    if (!ChainGoesOn(array_end, size)) return size;
     pos = array_end;
   }
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dict/checker.h"
 #include "platform/exit_chain.h"
 #include "testing/dictionary_fixture.h"
 #include "testing/faulty_file.h"
@@ -155,6 +156,12 @@ TEST(OpenDictionary, TheImageHoldsWhatTheChainProves) {
   std::vector<uint8_t> huge(2 << 20, 0);
   HeaderBytes header = EncodeHeader(TestHeader(true, 1, INT32_MAX));
   std::copy(header.begin(), header.end(), huge.begin());
+  // A section of one node more than a child can name, whole, then another.
+  std::vector<uint8_t> oversized;
+  AppendSection(oversized, TestHeader(true, 1, kMaxChildIndex + 1),
+                {MakeNode('A', LastSibling | EndOfWord, 0)});
+  oversized.resize(kHeaderSize + 3 * size_t{kMaxChildIndex + 1});
+  AppendTestSection(oversized, false, {MakeNode('B', LastSibling | EndOfWord, 0)});
   struct Case {
     const char* name;
     const std::vector<uint8_t>& file;
@@ -165,6 +172,7 @@ TEST(OpenDictionary, TheImageHoldsWhatTheChainProves) {
       {"1 MiB of zeros behind", zeros_behind, sound.size() + kHeaderSize},
       {"1 MiB of zeros alone", std::vector<uint8_t>(1 << 20, 0), kHeaderSize},
       {"a Capacity of INT32_MAX", huge, kHeaderSize + 3 * kMaxChildIndex},
+      {"a Capacity of 131072 before another section", oversized, kHeaderSize + 3 * kMaxChildIndex},
   };
   for (const Case& c : cases) {
     OpenTestDictionary t(c.file);
@@ -172,6 +180,18 @@ TEST(OpenDictionary, TheImageHoldsWhatTheChainProves) {
     EXPECT_TRUE(std::equal(t.bytes().begin(), t.bytes().end(), c.file.begin())) << c.name;
     EXPECT_EQ(FileSizeSeen(t.engine), static_cast<int64_t>(c.file.size())) << c.name;
   }
+
+  // Such a Capacity ends the chain, and the check says what it left unread.
+  OpenTestDictionary o(oversized);
+  EXPECT_EQ(o.engine.SectionList.size(), 1u);
+  EXPECT_TRUE(o.engine.FileDamaged);
+  std::vector<std::string> faults;
+  for (const Fault& fault : CheckDictionary(o.engine)) faults.push_back(FormatFault(fault));
+  EXPECT_EQ(faults, (std::vector<std::string>{
+                        "section 1: Capacity 131072 exceeds 131071, the highest index a child "
+                        "can hold",
+                        "file: the 89 bytes after the last node array are not read: a Capacity "
+                        "above 131071 ends the chain"}));
 
   // Of the huge array, the nodes a child can name read as they are; the
   // next one is the dead end.
