@@ -84,6 +84,17 @@ void ClearList(WordList& list) {
   while (list.First) FreeEntry(std::exchange(list.First, list.First->Next));
 }
 
+namespace {
+
+// Whether `at` is where a loaded word goes: in front of the first entry not
+// less than it, so in front of equal entries.
+bool IsPlaceOfLoadedWord(const WordList& list, std::string_view word, IndexPos at) {
+  return (at == list.Index.begin() || std::string_view((*std::prev(at))->Text) < word) &&
+         (at == list.Index.end() || word <= std::string_view((*at)->Text));
+}
+
+}  // namespace
+
 void InsertLoadedWord(WordList& list, std::string_view word) {
   // An equal word goes in front of equal entries.
   LinkBefore(list, list.Index.lower_bound(word), NewEntry(word, kMaxEngineWord));
@@ -91,7 +102,19 @@ void InsertLoadedWord(WordList& list, std::string_view word) {
 
 void LoadUserWords(WordList& list, Engine& engine) {
   ClearList(list);
-  EnumerateUserWords(engine, [&list](std::string_view word) { InsertLoadedWord(list, word); });
+  // The dictionary gives the words of a section one after another, mostly
+  // in descending order, some runs ascending: each word is tried in front
+  // of the word before it and behind it before the index is searched.
+  IndexPos last = list.Index.end();  // the entry placed last
+  EnumerateUserWords(engine, [&](std::string_view word) {
+    IndexPos at = last;
+    if (!IsPlaceOfLoadedWord(list, word, at)) {
+      at = last == list.Index.end() ? last : std::next(last);
+      if (!IsPlaceOfLoadedWord(list, word, at)) at = list.Index.lower_bound(word);
+    }
+    LinkBefore(list, at, NewEntry(word, kMaxEngineWord));
+    last = std::prev(at);
+  });
   RepairCurrent(list);
 }
 

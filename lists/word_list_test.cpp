@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string_view>
+
+#include "dict/user_words.h"
 #include "testing/dictionary_fixture.h"
 #include "testing/list_fixture.h"
 
@@ -124,6 +129,43 @@ TEST(LoadUserWords, KeepsDictionaryDuplicatesAndLongWordsWhole) {
   EXPECT_EQ(Show(list), ">ABCDEFGHIJKLMNOPQRSTX ABCDEFGHIJKLMNOPQRSTY QA QQ QQ");
   AddWord(list, "qq");
   EXPECT_EQ(CountEntries(list), 5u);
+}
+
+// The words come in the order of the dictionary's runs: as insertion one
+// by one in any order left them, as a Save lays them out (mostly
+// descending), and with duplicates in sections of their own.
+TEST(LoadUserWords, OrdersTheWordsWhateverOrderTheDictionaryGivesThem) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> words;
+    for (int i = 0; i < 400; ++i) {
+      std::string word;
+      for (size_t length = 2 + rng() % 7; word.size() < length;) word += "ABCDE"[rng() % 5];
+      words.push_back(word);
+    }
+    std::vector<uint8_t> image = seed % 2 ? TestDictionary(words) : TestDictionary({});
+    if (seed % 2 == 0) {
+      std::sort(words.begin(), words.end());
+      words.erase(std::unique(words.begin(), words.end()), words.end());
+      image = SavedByTheEngine(image, std::vector<std::string_view>(words.begin(), words.end()));
+    }
+    AppendUserWords(image, "ABC", "DA");
+    OpenTestDictionary t(image);
+    std::vector<std::string> expected;
+    EnumerateUserWords(t.engine, [&](std::string_view word) { expected.emplace_back(word); });
+    std::sort(expected.begin(), expected.end());
+
+    WordList list;
+    LoadUserWords(list, t.engine);
+    std::vector<std::string> texts;
+    auto in_index = list.Index.begin();
+    for (const WordEntry* e = list.First; e; e = e->Next, ++in_index) {
+      texts.push_back(e->Text);
+      ASSERT_TRUE(in_index != list.Index.end() && *in_index == e) << "seed " << seed;
+    }
+    EXPECT_TRUE(in_index == list.Index.end());
+    EXPECT_EQ(texts, expected) << "seed " << seed;
+  }
 }
 
 TEST(LoadUserWords, NoUserWordsGiveAnEmptyList) {
