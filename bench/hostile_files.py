@@ -94,7 +94,7 @@ def shown(result, limit):
 
 
 def workloads(paths):
-    """(workload, file, argv of lexidor-dict or None for the headless start-up)."""
+    """(workload, file, argv of lexidor-dict, or the keys of the headless start-up)."""
     rows = []
     for name in ("real", "real + 1 MiB zeros", "1 MiB zeros", "real + 2 GiB hole",
                  "huge Capacity + 2 GiB hole"):
@@ -102,20 +102,21 @@ def workloads(paths):
         rows.append(("lookup of 2 words", name, ["lookup", paths[name], "CAT", "QQQQQ"]))
         rows.append(("check", name, ["check", paths[name]]))
         rows.append(("spell of 2 words", name, ["spell", paths[name], paths["text"]]))
-    for name in ("real", "real + 1 MiB zeros"):
-        rows.append(("start-up and Quit, headless", name, None))
+    # A damaged file opens with a message that the Save is off: a key ends it.
+    for name, keys in (("real", "Q"), ("real + 1 MiB zeros", " Q")):
+        rows.append(("start-up and Quit, headless", name, keys))
     for name in ("real", "main section zeroed 3,368 bytes"):
         rows.append(("words --main", name, ["words", paths[name], "--main"]))
     rows.append(("info", "FIFO", ["info", paths["FIFO"]]))
     return rows
 
 
-def run_workload(build, argv, path, limit, where):
-    if argv is not None:
-        return measure([os.path.join(build, "lexidor-dict")] + argv, limit)
+def run_workload(build, command, path, limit, where):
+    if isinstance(command, list):
+        return measure([os.path.join(build, "lexidor-dict")] + command, limit)
     home = tempfile.mkdtemp(dir=where)
     os.symlink(path, os.path.join(home, "TAVIN.DIC"))
-    return measure([os.path.join(build, "bench", "headless"), "Q"], limit, cwd=home)
+    return measure([os.path.join(build, "bench", "headless"), command], limit, cwd=home)
 
 
 def main():
