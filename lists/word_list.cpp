@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <iterator>
+#include <new>
 #include <utility>
 
 #include "dict/user_words.h"
@@ -10,7 +11,7 @@ namespace lexidor {
 
 namespace {
 
-using IndexPos = std::multiset<WordEntry*, EntryTextLess>::iterator;
+using IndexPos = EntryIndex::iterator;
 
 // Links `entry` into the list directly in front of the entry at `at` (at the
 // end when `at` is the end of the index). The caller has checked that the
@@ -70,12 +71,16 @@ WordList& WordList::operator=(WordList&& other) noexcept {
 }
 
 WordEntry* NewEntry(std::string_view text, size_t length) {
-  WordEntry* entry = new WordEntry;
+  WordEntry* entry = new (SlabAllocator<WordEntry>().allocate(1)) WordEntry;
   entry->Text = text.substr(0, length);
   return entry;
 }
 
-void FreeEntry(WordEntry* entry) { delete entry; }
+void FreeEntry(WordEntry* entry) {
+  if (!entry) return;
+  entry->~WordEntry();
+  SlabAllocator<WordEntry>().deallocate(entry, 1);
+}
 
 void ClearList(WordList& list) {
   list.Index.clear();

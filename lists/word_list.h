@@ -8,7 +8,9 @@
 // that only reads a list (drawing, saving) walks First/Next. The list also
 // points at its Current entry and counts its marked entries, so that the
 // cursor and the marks are known without a walk; every operation that
-// moves the Current flag or changes a mark keeps them true.
+// moves the Current flag or changes a mark keeps them true. Entries and the
+// index's nodes take their room from the program-wide slabs (entry_slab.h):
+// both lists share them, since an entry moves between the lists as it is.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,7 @@
 
 #include "dict/engine.h"
 #include "dict/word_filter.h"
+#include "lists/entry_slab.h"
 
 namespace lexidor {
 
@@ -48,6 +51,9 @@ struct EntryTextLess {
   }
 };
 
+// The ordered index of a list's entries.
+using EntryIndex = std::multiset<WordEntry*, EntryTextLess, SlabAllocator<WordEntry*>>;
+
 struct WordList {
   WordList() = default;
   ~WordList();
@@ -66,7 +72,7 @@ struct WordList {
 
   // Every entry of the list, in the order of the links; equal texts stand in
   // the index in the same order as in the list.
-  std::multiset<WordEntry*, EntryTextLess> Index;
+  EntryIndex Index;
 };
 
 // A new entry holding the first `length` (20 unless said) characters of
