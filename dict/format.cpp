@@ -1,5 +1,6 @@
 #include "dict/format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -93,11 +94,15 @@ std::array<uint8_t, kHeaderTextSize> StandardHeaderText() {
   return text;
 }
 
+std::string_view EngineWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer) {
+  size_t n = std::min(word.size(), kMaxEngineWord);
+  for (size_t i = 0; i < n; ++i) buffer[i] = AsciiUpper(word[i]);
+  return std::string_view(buffer.data(), n);
+}
+
 std::string EngineWord(std::string_view word) {
-  std::string copy(word.substr(0, kMaxEngineWord));
-  for (char& c : copy)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return copy;
+  std::array<char, kMaxEngineWord> buffer;
+  return std::string(EngineWordIn(word, buffer));
 }
 
 }  // namespace lexidor

@@ -25,6 +25,10 @@ constexpr size_t kMaxEngineWord = 30;
 // z upper-cased, every other byte unchanged.
 std::string EngineWord(std::string_view word);
 
+// EngineWord written into `buffer`, which the view returned points into:
+// lookup makes one for every word, so it must not allocate.
+std::string_view EngineWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer);
+
 constexpr int kHeaderSize = 86;
 constexpr int kHeaderTextSize = 69;
 constexpr int kNodeSize = 3;

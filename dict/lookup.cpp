@@ -16,7 +16,7 @@ namespace {
 // into a child run does, whatever the child run answers. Recursion is as deep
 // as the word is long, at most 30. A run that never ends with LastSibling
 // ends at the end of the image, where ReadNode yields a LastSibling node.
-bool MatchRun(Engine& engine, const Section& section, const std::string& word, NodeIndex run,
+bool MatchRun(Engine& engine, const Section& section, std::string_view word, NodeIndex run,
               size_t d, std::vector<NodeIndex>* path = nullptr) {
   if (path) {
     path->resize(d);
@@ -41,7 +41,7 @@ using FilterState = LookupFilter::FilterState;
 // MatchRun from the root run, resuming along the path of the word searched
 // before where the section's filter keeps it: down to the letter where the
 // two words part, or the last letter of either, every step is the same.
-bool MatchSection(Engine& engine, const Section& section, const std::string& word) {
+bool MatchSection(Engine& engine, const Section& section, std::string_view word) {
   LookupFilter& filter = section.Filter;
   if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
   size_t resume = 0;
@@ -199,7 +199,7 @@ LookupIndex& CurrentIndex(Engine& engine) {
 
 // Whether any section holds `word` (two letters or more): the sections in
 // SectionList order, less those whose filters show they cannot.
-bool FoundInSections(Engine& engine, const std::string& word) {
+bool FoundInSections(Engine& engine, std::string_view word) {
   const LookupIndex& index = CurrentIndex(engine);
   unsigned pair = engine.LetterToCode[static_cast<uint8_t>(word[0])] * 32u +
                   engine.LetterToCode[static_cast<uint8_t>(word[1])];
@@ -220,8 +220,9 @@ bool FoundInSections(Engine& engine, const std::string& word) {
 bool LookupWord(Engine& engine, std::string_view word) { return LookupWord(engine, word, {}); }
 
 bool LookupWord(Engine& engine, std::string_view word,
-                const std::function<bool(const std::string&)>& held_elsewhere) {
-  std::string copy = EngineWord(word);
+                const std::function<bool(std::string_view)>& held_elsewhere) {
+  std::array<char, kMaxEngineWord> buffer;
+  std::string_view copy = EngineWordIn(word, buffer);
 
   // The "'S" rule: a word absent from every section counts as present when
   // its stem without the final "'S" does, applied again to the stem.
@@ -230,7 +231,7 @@ bool LookupWord(Engine& engine, std::string_view word,
     if (held_elsewhere && held_elsewhere(copy)) return true;
     if (FoundInSections(engine, copy)) return true;
     if (!copy.ends_with("'S")) return false;
-    copy.resize(copy.size() - 2);
+    copy.remove_suffix(2);
   }
 }
 

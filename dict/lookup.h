@@ -18,6 +18,6 @@ bool LookupWord(Engine& engine, std::string_view word);
 // out, dict/word_batch.h). It is asked before the sections, as the newest
 // sections head the list; it gets words of two letters or more, upper-cased.
 bool LookupWord(Engine& engine, std::string_view word,
-                const std::function<bool(const std::string&)>& held_elsewhere);
+                const std::function<bool(std::string_view)>& held_elsewhere);
 
 }  // namespace lexidor
