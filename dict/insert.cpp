@@ -1,7 +1,9 @@
 #include "dict/insert.h"
 
+#include <array>
 #include <string>
 
+#include "dict/alphabet.h"
 #include "dict/lookup.h"
 #include "dict/make_room.h"
 #include "dict/node_store.h"
@@ -107,10 +109,31 @@ void InsertIntoSection(Engine& engine, Section& section, const std::string& word
 // A character outside the 32 symbols is looked up as A and read back as A,
 // so it must also be stored as A; a node of its own, put in front of a run
 // that holds an A, would hide every word below that older A from lookup.
+namespace {
+
+// What StoredWord makes of each byte.
+constexpr std::array<char, 256> kStoredChar = [] {
+  std::array<char, 256> table{};
+  for (size_t b = 0; b < table.size(); ++b) {
+    char c = AsciiUpper(static_cast<char>(b));
+    table[b] = SymbolCode(c) < 0 ? 'A' : c;
+  }
+  return table;
+}();
+
+}  // namespace
+
+void AppendStoredWord(std::string_view word, std::string& text) {
+  word = word.substr(0, kMaxEngineWord);
+  size_t begin = text.size();
+  text.resize(begin + word.size());
+  char* out = text.data() + begin;
+  for (char c : word) *out++ = kStoredChar[static_cast<uint8_t>(c)];
+}
+
 std::string StoredWord(std::string_view word) {
-  std::string stored = EngineWord(word);
-  for (char& c : stored)
-    if (SymbolCode(c) < 0) c = 'A';
+  std::string stored;
+  AppendStoredWord(word, stored);
   return stored;
 }
 

@@ -18,4 +18,8 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
 // every character outside the 32 symbols replaced by A.
 std::string StoredWord(std::string_view word);
 
+// Appends StoredWord(word) to `text`, so that a caller storing many words
+// reuses one buffer.
+void AppendStoredWord(std::string_view word, std::string& text);
+
 }  // namespace lexidor

@@ -49,6 +49,12 @@ bool SaveIntoImage(const std::vector<uint8_t>& original, std::span<const std::st
   size_t remaining = words.size();
   WordBatch batch;
   StartWordBatch(work, batch);
+  // The batch keeps a copy of every word stored: room for all of them at
+  // once spares it the copies and fresh pages of a growing buffer.
+  size_t letters = 0;
+  for (std::string_view word : words) letters += word.size();
+  batch.Text.reserve(letters);
+  batch.Ends.reserve(words.size());
   for (std::string_view word : words) {
     if (TerminationPending()) {
       *err = "the Save was interrupted";

@@ -25,12 +25,28 @@ int RoomBucket(const HeldSection& section) {
   return std::clamp(FreeSlots(section), 0, WordBatch::kRoomLimit);
 }
 
+// Word i of the batch.
+std::string_view WordAt(const WordBatch& batch, size_t i) {
+  size_t begin = i == 0 ? 0 : batch.Ends[i - 1];
+  return std::string_view(batch.Text).substr(begin, batch.Ends[i] - begin);
+}
+
 // Whether the batch has stored the word. The batch looks up only words
 // as StoredWord makes them, and their stems, so LookupWord hands them over
 // unchanged.
-bool Holds(const WordBatch& batch, const std::string& word) {
-  if (batch.Words.empty() || word > batch.Words.back()) return false;
-  return std::binary_search(batch.Words.begin(), batch.Words.end(), word);
+bool Holds(const WordBatch& batch, std::string_view word) {
+  size_t count = batch.Ends.size();
+  if (count == 0 || word > WordAt(batch, count - 1)) return false;
+  // The first word not below `word`.
+  size_t low = 0, high = count;
+  while (low < high) {
+    size_t mid = low + (high - low) / 2;
+    if (WordAt(batch, mid) < word)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return WordAt(batch, low) == word;
 }
 
 // The section that InsertUserWord would choose for a word of `length`
@@ -87,7 +103,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
 
     std::vector<std::string_view> words;
     words.reserve(held.Words.size());
-    for (uint32_t i : held.Words) words.push_back(batch.Words[i]);
+    for (uint32_t i : held.Words) words.push_back(WordAt(batch, i));
     std::vector<uint8_t> bytes = LayOutUserSection(engine, words);
     bytes.reserve(kNodeSize * size_t{kUserSectionCapacity});
     while (bytes.size() < kNodeSize * size_t{kUserSectionCapacity})
@@ -102,12 +118,13 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   }
   batch.Sections.clear();
   batch.ByRoom.clear();
-  batch.Words.clear();
+  batch.Text.clear();
+  batch.Ends.clear();
 }
 
 // LookupWord of a word as StoredWord makes it, with the batch's words.
-bool LookupStored(Engine& engine, const WordBatch& batch, const std::string& stored) {
-  return LookupWord(engine, stored, [&](const std::string& w) { return Holds(batch, w); });
+bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored) {
+  return LookupWord(engine, stored, [&](std::string_view w) { return Holds(batch, w); });
 }
 
 }  // namespace
@@ -129,7 +146,9 @@ bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word
 
 bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
-  std::string copy = StoredWord(word);
+  batch.Stored.clear();
+  AppendStoredWord(word, batch.Stored);
+  std::string_view copy = batch.Stored;
   // A lookup that runs off the end of the file here would, one word at a
   // time, run on through the zeros in front of the sections made behind it
   // to the end of its own node array, never matching: false and damaged
@@ -141,7 +160,7 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;
   // Out of order, or a section that CreateUserSection refuses: the engine
   // itself takes over.
-  if ((!batch.Words.empty() && copy < batch.Words.back()) || header_pos < 0) {
+  if ((!batch.Ends.empty() && copy < WordAt(batch, batch.Ends.size() - 1)) || header_pos < 0) {
     WriteHeldSections(engine, batch);
     return InsertUserWord(engine, word, true);
   }
@@ -170,10 +189,11 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   // with the greatest word there, or the placeholder A.
   size_t shared = copy[0] == 'A' ? 1 : 0;
   if (!section.Words.empty())
-    shared = std::max(shared, CommonLength(copy, batch.Words[section.Words.back()]));
+    shared = std::max(shared, CommonLength(copy, WordAt(batch, section.Words.back())));
   section.UsedCount += static_cast<int32_t>(copy.size() - shared);
-  section.Words.push_back(static_cast<uint32_t>(batch.Words.size()));
-  batch.Words.push_back(std::move(copy));
+  section.Words.push_back(static_cast<uint32_t>(batch.Ends.size()));
+  batch.Text += copy;
+  batch.Ends.push_back(batch.Text.size());
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;
 }
@@ -187,14 +207,19 @@ std::vector<uint8_t> LayOutUserSection(const Engine& engine,
   // come in ascending order, as the sorted words give them.
   struct Node {
     int32_t Parent;  // -1: in the root run
-    char Letter;
-    bool End;
-    int32_t Rank;  // among its siblings, ascending
+    int32_t Rank;    // among its siblings, ascending
     int32_t Children = 0;
     NodeIndex Run = 0;  // the first index of its child run
+    uint8_t Flags;      // the letter's code, and EndOfWord where a word ends
   };
+  // A word adds a node for each letter it does not share with the word
+  // before: never more nodes than letters.
+  size_t letters = 1;
+  for (std::string_view word : words) letters += word.size();
   std::vector<Node> nodes;
+  nodes.reserve(letters);
   std::vector<int32_t> path;  // the nodes along the word before
+  path.reserve(kMaxEngineWord);
   int32_t root_children = 0;
   int32_t placeholder_rank = 0;
   std::string_view before;
@@ -204,7 +229,9 @@ std::vector<uint8_t> LayOutUserSection(const Engine& engine,
     for (size_t d = shared; d < word.size(); ++d) {
       int32_t parent = d == 0 ? -1 : path[d - 1];
       int32_t& count = parent < 0 ? root_children : nodes[parent].Children;
-      nodes.push_back({parent, word[d], d + 1 == word.size(), count++});
+      auto flags = static_cast<uint8_t>(engine.LetterToCode[static_cast<uint8_t>(word[d])] |
+                                        (d + 1 == word.size() ? EndOfWord : 0));
+      nodes.push_back({parent, count++, 0, 0, flags});
       path.push_back(static_cast<int32_t>(nodes.size() - 1));
     }
     before = word;
@@ -225,7 +252,6 @@ std::vector<uint8_t> LayOutUserSection(const Engine& engine,
   // child run of each node in pre-order.
   NodeIndex next = 1 + root_children;
   for (Node& node : nodes) {
-    if (node.Children == 0) continue;
     node.Run = next;
     next += node.Children;
   }
@@ -248,10 +274,9 @@ std::vector<uint8_t> LayOutUserSection(const Engine& engine,
       at = count - 1 - node.Rank;
     }
     TrieNode packed;
-    packed.Flags = engine.LetterToCode[static_cast<uint8_t>(node.Letter)];
+    packed.Flags = node.Flags;
     if (at == count - 1) packed.Flags |= LastSibling;
-    if (node.End) packed.Flags |= EndOfWord;
-    SetChild(packed, node.Run);
+    SetChild(packed, node.Children == 0 ? 0 : node.Run);
     std::array<uint8_t, kNodeSize> out = PackNode(packed);
     std::copy(out.begin(), out.end(), bytes.begin() + kNodeSize * (first + at - 1));
   }

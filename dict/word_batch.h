@@ -28,12 +28,16 @@ namespace lexidor {
 struct HeldSection {
   int32_t HeaderPos = 0;
   int32_t UsedCount = 1;        // the placeholder node
-  std::vector<uint32_t> Words;  // indices into WordBatch::Words, ascending
+  std::vector<uint32_t> Words;  // indices of WordBatch's words, ascending
 };
 
 struct WordBatch {
-  bool Held = false;                  // sections are held here, not in the image
-  std::vector<std::string> Words;     // every word stored by the batch, ascending
+  bool Held = false;  // sections are held here, not in the image
+  // Every word stored by the batch, ascending, one after another in Text;
+  // Ends[i] is where word i ends.
+  std::string Text;
+  std::vector<size_t> Ends;
+  std::string Stored;                 // the word being inserted, as StoredWord makes it
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
   // The sections but the newest by their free slots (0 to kRoomLimit),
   // each set by age: the newest with room for a word is the last of the
