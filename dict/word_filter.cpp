@@ -9,10 +9,15 @@ namespace lexidor {
 
 namespace {
 
-// WordChars as a table: every character of every line loaded passes it.
-constexpr std::array<bool, 256> kIsWordChar = [] {
-  std::array<bool, 256> table{};
-  for (char c : WordChars) table[static_cast<uint8_t>(c)] = true;
+// What the filter makes of each byte: upper case where it is one of
+// WordChars, 0 where it is dropped. Every character of every line loaded
+// passes it.
+constexpr std::array<char, 256> kFiltered = [] {
+  std::array<char, 256> table{};
+  for (size_t b = 0; b < table.size(); ++b) {
+    char c = AsciiUpper(static_cast<char>(b));
+    if (WordChars.find(c) != std::string_view::npos) table[b] = c;
+  }
   return table;
 }();
 
@@ -24,9 +29,9 @@ size_t AppendFilteredWord(std::string_view word, size_t length, std::string& tex
   text.resize(begin + word.size());
   char* out = text.data() + begin;
   for (char c : word) {
-    c = AsciiUpper(c);
-    *out = c;
-    out += kIsWordChar[static_cast<uint8_t>(c)];
+    char kept = kFiltered[static_cast<uint8_t>(c)];
+    *out = kept;
+    out += kept != 0;
   }
   size_t appended = static_cast<size_t>(out - (text.data() + begin));
   text.resize(begin + appended);

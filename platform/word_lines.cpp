@@ -64,20 +64,38 @@ bool ReadWordLine(WordFileReader& reader, std::string* line) {
     reader.Ended = true;
     return false;
   }
+  // The characters kept go through a buffer on the stack, so that a byte
+  // costs no more than a look at it.
+  char kept[256];
+  size_t held = 0;
+  size_t room = reader.LineLength;
+  bool line_ended = false;
   for (size_t read = 1; !EndsText(c); c = NextByte(reader), ++read) {
-    if (c == '\n') return true;
+    if (c == '\n') {
+      line_ended = true;
+      break;
+    }
     if (c == '\r') {
       int next = NextByte(reader);
       if (next != '\n' && next != EOF) ungetc(next, reader.Stream);
-      return true;
+      line_ended = true;
+      break;
     }
-    if (line->size() < reader.LineLength) *line += static_cast<char>(c);
+    if (room > 0) {
+      --room;
+      kept[held++] = static_cast<char>(c);
+      if (held == sizeof kept) {
+        line->append(kept, held);
+        held = 0;
+      }
+    }
     if (read % kPollBytes == 0 && reader.KeepReading && !reader.KeepReading()) {
       reader.Stopped = true;
       break;
     }
   }
-  reader.Ended = true;
+  line->append(kept, held);
+  if (!line_ended) reader.Ended = true;
   return true;
 }
 
