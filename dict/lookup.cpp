@@ -13,26 +13,37 @@ namespace {
 // Whether `word`, from position `d` on (0-based here), is stored in the run
 // that starts at `run` or below it. A matching node that neither ends the
 // word nor leads further does not stop the scan; a matching node that leads
-// into a child run does, whatever the child run answers. Recursion is as deep
-// as the word is long, at most 30. A run that never ends with LastSibling
-// ends at the end of the image, where ReadNode yields a LastSibling node.
+// into a child run does, whatever the child run answers. A run that never
+// ends with LastSibling ends at the end of its node array or of the image,
+// where ReadNode yields a LastSibling node. `path`, when given, gets the run
+// in which each letter from `d` on was sought.
 bool MatchRun(Engine& engine, const Section& section, std::string_view word, NodeIndex run,
               size_t d, std::vector<NodeIndex>* path = nullptr) {
-  if (path) {
-    path->resize(d);
-    path->push_back(run);
-  }
-  uint8_t code = engine.LetterToCode[static_cast<uint8_t>(word[d])];
-  bool last_letter = d + 1 == word.size();
-  for (NodeIndex i = run;; ++i) {
-    TrieNode node;
-    ReadNode(engine, section, i, node);
-    if ((node.Flags & kLetterMask) == code) {
-      if (last_letter && (node.Flags & EndOfWord)) return true;
-      NodeIndex child = ChildOf(node);
-      if (!last_letter && child != 0) return MatchRun(engine, section, word, child, d + 1, path);
+  if (path) path->resize(d);
+  // Nodes up to `last` are three bytes of the image each; any other goes
+  // through ReadNode.
+  const int64_t last = LastNodeInImage(engine, section);
+  for (;; ++d) {
+    if (path) path->push_back(run);
+    uint8_t code = engine.LetterToCode[static_cast<uint8_t>(word[d])];
+    bool last_letter = d + 1 == word.size();
+    NodeIndex next = 0;
+    for (NodeIndex i = run; next == 0; ++i) {
+      TrieNode node;
+      if (i >= 1 && i <= last) {
+        ++engine.NodesRead;
+        const uint8_t* at = engine.Image.data() + NodeOffset(section, i);
+        node = UnpackNode({at[0], at[1], at[2]});
+      } else {
+        ReadNode(engine, section, i, node);
+      }
+      if ((node.Flags & kLetterMask) == code) {
+        if (last_letter && (node.Flags & EndOfWord)) return true;
+        if (!last_letter) next = ChildOf(node);
+      }
+      if (next == 0 && (node.Flags & LastSibling)) return false;
     }
-    if (node.Flags & LastSibling) return false;
+    run = next;
   }
 }
 
@@ -217,21 +228,21 @@ bool FoundInSections(Engine& engine, std::string_view word) {
 
 }  // namespace
 
-bool LookupWord(Engine& engine, std::string_view word) { return LookupWord(engine, word, {}); }
-
-bool LookupWord(Engine& engine, std::string_view word,
-                const std::function<bool(std::string_view)>& held_elsewhere) {
+bool LookupWord(Engine& engine, std::string_view word) {
   std::array<char, kMaxEngineWord> buffer;
-  std::string_view copy = EngineWordIn(word, buffer);
+  return LookupEngineWord(engine, EngineWordIn(word, buffer), {});
+}
 
+bool LookupEngineWord(Engine& engine, std::string_view word,
+                      const std::function<bool(std::string_view)>& held_elsewhere) {
   // The "'S" rule: a word absent from every section counts as present when
   // its stem without the final "'S" does, applied again to the stem.
   for (;;) {
-    if (copy.size() < 2) return true;
-    if (held_elsewhere && held_elsewhere(copy)) return true;
-    if (FoundInSections(engine, copy)) return true;
-    if (!copy.ends_with("'S")) return false;
-    copy.remove_suffix(2);
+    if (word.size() < 2) return true;
+    if (held_elsewhere && held_elsewhere(word)) return true;
+    if (FoundInSections(engine, word)) return true;
+    if (!word.ends_with("'S")) return false;
+    word.remove_suffix(2);
   }
 }
 

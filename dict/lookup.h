@@ -13,11 +13,13 @@ namespace lexidor {
 // stem counts as present.
 bool LookupWord(Engine& engine, std::string_view word);
 
-// LookupWord, where `held_elsewhere` answers for the words stored in user
-// sections that are not in SectionList yet (those of a Save being laid
-// out, dict/word_batch.h). It is asked before the sections, as the newest
-// sections head the list; it gets words of two letters or more, upper-cased.
-bool LookupWord(Engine& engine, std::string_view word,
-                const std::function<bool(std::string_view)>& held_elsewhere);
+// LookupWord of a word already in the form EngineWord gives it (at most 30
+// characters, none of them a to z), where `held_elsewhere` answers for the
+// words stored in user sections that are not in SectionList yet (those of
+// a Save being laid out, dict/word_batch.h). It is asked before the
+// sections, as the newest sections head the list; it gets words of two
+// letters or more.
+bool LookupEngineWord(Engine& engine, std::string_view word,
+                      const std::function<bool(std::string_view)>& held_elsewhere);
 
 }  // namespace lexidor

@@ -3,6 +3,7 @@
 // table (dict/alphabet.h), and the optional cache of whole node blocks.
 #pragma once
 
+#include <algorithm>
 #include <span>
 
 #include "dict/alphabet.h"
@@ -25,6 +26,15 @@ inline int64_t NodeOffset(const Section& section, NodeIndex index) {
 // ReadNode where the node is not simply in the image: with the cache on,
 // or at a node that the section or the image does not hold.
 void ReadNodeFurther(Engine& engine, const Section& section, NodeIndex index, TrieNode& node);
+
+// The highest index of `section` that ReadNode reads straight from the
+// image (the cache off, inside the node array and the image); below 1 where
+// there is none. A walk that reads many nodes of one section asks once.
+inline int64_t LastNodeInImage(const Engine& engine, const Section& section) {
+  if (engine.CacheEnabled) return 0;
+  int64_t in_image = (ImageSize(engine) - NodeOffset(section, 0)) / kNodeSize - 1;
+  return std::min<int64_t>(in_image, section.Header.Capacity);
+}
 
 // Reads node `index` of `section`. A node that lies outside the section's
 // node array (1 to Capacity) or outside the image reads as a childless

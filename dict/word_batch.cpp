@@ -32,7 +32,7 @@ std::string_view WordAt(const WordBatch& batch, size_t i) {
 }
 
 // Whether the batch has stored the word. The batch looks up only words
-// as StoredWord makes them, and their stems, so LookupWord hands them over
+// as StoredWord makes them, and their stems, so LookupEngineWord hands them over
 // unchanged.
 bool Holds(const WordBatch& batch, std::string_view word) {
   size_t count = batch.Ends.size();
@@ -122,9 +122,10 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.Ends.clear();
 }
 
-// LookupWord of a word as StoredWord makes it, with the batch's words.
+// LookupWord of a word as StoredWord makes it (already in the engine's
+// form), with the batch's words.
 bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored) {
-  return LookupWord(engine, stored, [&](std::string_view w) { return Holds(batch, w); });
+  return LookupEngineWord(engine, stored, [&](std::string_view w) { return Holds(batch, w); });
 }
 
 }  // namespace
