@@ -13,6 +13,12 @@ void AddText(WordTexts& texts, std::string_view text) {
 }
 
 void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed) {
+  // A line gives at most its own bytes, and most lines of a word file take
+  // more than 8: room made at once spares the copies and fresh pages of
+  // buffers that grow.
+  size_t left = WordFileBytesLeft(reader);
+  texts.Text.reserve(texts.Text.size() + left);
+  texts.Ends.reserve(texts.Ends.size() + left / 8);
   for (std::string line; ReadWordLine(reader, &line);) {
     size_t kept = AppendFilteredWord(line, length, texts.Text);
     // Upper case alone keeps every character: fewer means the filter
@@ -24,13 +30,21 @@ void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, s
 
 namespace {
 
-// A text and its first 8 bytes as one number, big-endian and padded with
-// zeros: two texts whose numbers differ are in the order of their numbers,
-// so most comparisons in the sort are one comparison of numbers.
+// A text by its place among the texts, and its first 8 bytes as one
+// number, big-endian and padded with zeros: two texts whose numbers differ
+// are in the order of their numbers, so most comparisons in the sort are
+// one comparison of numbers. 16 bytes, as small as the views that come of
+// it.
 struct Keyed {
   uint64_t Key;
-  std::string_view Text;
+  size_t Index;
 };
+
+// Text i of `texts`.
+std::string_view TextAt(const WordTexts& texts, size_t i) {
+  size_t begin = i == 0 ? 0 : texts.Ends[i - 1];
+  return std::string_view(texts.Text).substr(begin, texts.Ends[i] - begin);
+}
 
 uint64_t KeyOf(std::string_view text) {
   uint64_t key = 0;
@@ -39,30 +53,24 @@ uint64_t KeyOf(std::string_view text) {
   return key;
 }
 
-bool Before(const Keyed& a, const Keyed& b) {
-  // string_view compares its bytes as unsigned char, as the Word List does.
-  return a.Key != b.Key ? a.Key < b.Key : a.Text < b.Text;
-}
-
 }  // namespace
 
 std::vector<std::string_view> InWordListOrder(const WordTexts& texts) {
+  auto text = [&](const Keyed& k) { return TextAt(texts, k.Index); };
+  // string_view compares its bytes as unsigned char, as the Word List does.
+  auto before = [&](const Keyed& a, const Keyed& b) {
+    return a.Key != b.Key ? a.Key < b.Key : text(a) < text(b);
+  };
   std::vector<Keyed> keyed;
   keyed.reserve(texts.Ends.size());
-  std::string_view all = texts.Text;
-  size_t begin = 0;
-  for (size_t end : texts.Ends) {
-    std::string_view text = all.substr(begin, end - begin);
-    keyed.push_back({KeyOf(text), text});
-    begin = end;
-  }
+  for (size_t i = 0; i < texts.Ends.size(); ++i) keyed.push_back({KeyOf(TextAt(texts, i)), i});
   // A sorted word file, the usual kind, needs no sort.
-  if (!std::is_sorted(keyed.begin(), keyed.end(), Before))
-    std::sort(keyed.begin(), keyed.end(), Before);
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before))
+    std::sort(keyed.begin(), keyed.end(), before);
   std::vector<std::string_view> views;
   views.reserve(keyed.size());
   for (const Keyed& k : keyed)
-    if (views.empty() || views.back() != k.Text) views.push_back(k.Text);
+    if (views.empty() || views.back() != text(k)) views.push_back(text(k));
   return views;
 }
 

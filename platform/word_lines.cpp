@@ -99,6 +99,15 @@ bool ReadWordLine(WordFileReader& reader, std::string* line) {
   return true;
 }
 
+size_t WordFileBytesLeft(WordFileReader& reader) {
+  if (!reader.Stream) return 0;
+  int fd = fileno(reader.Stream);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  long at = std::ftell(reader.Stream);
+  return at < 0 || st.st_size <= at ? 0 : static_cast<size_t>(st.st_size - at);
+}
+
 void CloseWordFile(WordFileReader& reader) {
   if (reader.Stream) std::fclose(reader.Stream);
   reader.Stream = nullptr;

@@ -57,6 +57,10 @@ bool OpenWordFile(WordFileReader& reader, const std::string& file_name, std::str
 // ended (reader.Failed tells a read error from the end).
 bool ReadWordLine(WordFileReader& reader, std::string* line);
 
+// How many bytes a regular file holds after the reader's place; 0 where
+// that cannot be told (a pipe, a stream in memory).
+size_t WordFileBytesLeft(WordFileReader& reader);
+
 // Harmless when the file is not open.
 void CloseWordFile(WordFileReader& reader);
 
