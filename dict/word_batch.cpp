@@ -1,6 +1,8 @@
 #include "dict/word_batch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "dict/dictionary.h"
@@ -13,9 +15,22 @@ namespace lexidor {
 
 namespace {
 
+// How many letters the two words share from the start. Every word of the
+// batch is compared so with the one before it, twice: eight bytes at a
+// time where a machine stores numbers little-endian, so that the lowest
+// differing bit of the two numbers lies in the first differing byte.
 size_t CommonLength(std::string_view a, std::string_view b) {
+  size_t limit = std::min(a.size(), b.size());
   size_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; n + 8 <= limit; n += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a.data() + n, 8);
+      std::memcpy(&y, b.data() + n, 8);
+      if (x != y) return n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+  }
+  while (n < limit && a[n] == b[n]) ++n;
   return n;
 }
 
@@ -215,25 +230,26 @@ std::vector<uint8_t> LayOutUserSection(const Engine& engine,
   };
   // A word adds a node for each letter it does not share with the word
   // before: never more nodes than letters.
-  size_t letters = 1;
-  for (std::string_view word : words) letters += word.size();
+  size_t letters = 1, longest = 1;
+  for (std::string_view word : words) {
+    letters += word.size();
+    longest = std::max(longest, word.size());
+  }
   std::vector<Node> nodes;
   nodes.reserve(letters);
-  std::vector<int32_t> path;  // the nodes along the word before
-  path.reserve(kMaxEngineWord);
+  // path[d]: the node of letter d of the word before, up to its length.
+  std::vector<int32_t> path(longest);
   int32_t root_children = 0;
   int32_t placeholder_rank = 0;
   std::string_view before;
   auto add = [&](std::string_view word) {
-    size_t shared = CommonLength(before, word);
-    path.resize(shared);
-    for (size_t d = shared; d < word.size(); ++d) {
+    for (size_t d = CommonLength(before, word); d < word.size(); ++d) {
       int32_t parent = d == 0 ? -1 : path[d - 1];
       int32_t& count = parent < 0 ? root_children : nodes[parent].Children;
       auto flags = static_cast<uint8_t>(engine.LetterToCode[static_cast<uint8_t>(word[d])] |
                                         (d + 1 == word.size() ? EndOfWord : 0));
+      path[d] = static_cast<int32_t>(nodes.size());
       nodes.push_back({parent, count++, 0, 0, flags});
-      path.push_back(static_cast<int32_t>(nodes.size() - 1));
     }
     before = word;
   };
