@@ -70,16 +70,21 @@ bool ReadWordLine(WordFileReader& reader, std::string* line) {
   size_t held = 0;
   size_t room = reader.LineLength;
   bool line_ended = false;
-  for (size_t read = 1; !EndsText(c); c = NextByte(reader), ++read) {
-    if (c == '\n') {
-      line_ended = true;
-      break;
-    }
-    if (c == '\r') {
-      int next = NextByte(reader);
-      if (next != '\n' && next != EOF) ungetc(next, reader.Stream);
-      line_ended = true;
-      break;
+  for (size_t read = 1;; c = NextByte(reader), ++read) {
+    // EOF, the line ends and Ctrl-Z all lie at or below Ctrl-Z; the
+    // characters of words above it.
+    if (c <= kEndOfText) {
+      if (EndsText(c)) break;
+      if (c == '\n') {
+        line_ended = true;
+        break;
+      }
+      if (c == '\r') {
+        int next = NextByte(reader);
+        if (next != '\n' && next != EOF) ungetc(next, reader.Stream);
+        line_ended = true;
+        break;
+      }
     }
     if (room > 0) {
       --room;
