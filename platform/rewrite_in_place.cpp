@@ -73,9 +73,9 @@ ReplaceResult RewriteInPlace(DiskCalls& disk, const ReplaceTarget& target,
       interim.insert(interim.end(), tail.begin(), tail.end());
     }
   }
-  const std::vector<uint8_t>& first = interim.empty() ? image : interim;
+  const std::vector<uint8_t>* first = interim.empty() ? &image : &interim;
   uint64_t limit = FileSizeLimit();  // the image itself is within it
-  if (limit != 0 && first.size() > limit) {
+  if (limit != 0 && first->size() > limit) {
     FailWith(err,
              path + " would pass this process's file size limit of " + std::to_string(limit) +
                  " bytes while it is rewritten in place",
@@ -83,10 +83,14 @@ ReplaceResult RewriteInPlace(DiskCalls& disk, const ReplaceTarget& target,
     return give_up(ReplaceResult::Unchanged);
   }
 
-  if (first.size() > old.size() &&
-      disk.Fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(first.size())) != 0) {
+  if (first->size() > old.size() &&
+      disk.Fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(first->size())) != 0) {
     int error = errno;
-    if (error != EOPNOTSUPP && error != ENOSYS) {
+    if ((error == ENOSPC || error == EDQUOT) && image.size() <= old.size()) {
+      // Only the tail wanted the room: the image goes alone, as one
+      // without a tail would.
+      first = &image;
+    } else if (error != EOPNOTSUPP && error != ENOSYS) {
       FailWith(err, "reserve room for " + path, error);
       return give_up(ReplaceResult::Unchanged);
     }
@@ -105,9 +109,17 @@ ReplaceResult RewriteInPlace(DiskCalls& disk, const ReplaceTarget& target,
   }
 
   size_t written = 0;
-  bool ok = WriteWhole(disk, fd, first, first.size(), path, err, &written);
+  bool ok = WriteWhole(disk, fd, *first, first->size(), path, err, &written);
+  // The tail only guards the moment before the cut. Once the image is
+  // whole, a write that fails inside the tail (a sparse file's holes need
+  // blocks that a full disk does not have) gives the tail up: the file is
+  // cut behind the image all the same.
+  if (!ok && first != &image && written >= image.size()) {
+    ok = true;
+    err->clear();
+  }
   // A failed cut may still have cut.
-  bool cut = ok && image.size() < std::max(old.size(), first.size());
+  bool cut = ok && image.size() < std::max(old.size(), first->size());
   if (cut && disk.Ftruncate(fd, static_cast<off_t>(image.size())) != 0)
     ok = FailWith(err, "truncate " + path, errno);
   if (!ok) {

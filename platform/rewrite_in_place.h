@@ -11,7 +11,9 @@
 // written back and the file cut to its old size. What grows the file first
 // has its room reserved; where the file system cannot reserve room, a
 // larger image is refused, since a full disk would otherwise end it inside
-// the old bytes, while a tail alone goes in unreserved.
+// the old bytes, while a tail alone goes in unreserved. A tail that finds
+// no room (a full disk, or the holes of a sparse file) is given up, and
+// the image goes alone: it only guarded the moment before the cut.
 #pragma once
 
 #include <cstdint>

@@ -257,6 +257,30 @@ TEST_F(FullExt2, AWriteThatRunsOutOfRoomHalfWayPutsTheOldBytesBack) {
   EXPECT_EQ(ReadBytes(path), old);
 }
 
+// What a format might put behind a shorter image: fill bytes to the old
+// end, over every old byte left behind it.
+std::vector<uint8_t> ToTheOldEnd(const std::vector<uint8_t>& image, int64_t old_size) {
+  return std::vector<uint8_t>(static_cast<size_t>(old_size) - image.size(), 0x7e);
+}
+
+// The holes of a sparse file need blocks even where the tail only
+// overwrites it; the image itself fits.
+TEST_F(FullExt2, ATailThatFindsNoRoomIsGivenUpAndTheImageGoesAlone) {
+  std::string path = mount_ + "/TAVIN.DIC";
+  WriteBytes(path, Pattern(4000, 1));
+  ASSERT_EQ(::truncate(path.c_str(), 400000), 0);
+  fs::create_hard_link(path, path + ".link");
+  Fill(8 * 1024);
+  ReplaceTarget target;
+  std::string err;
+  ASSERT_TRUE(LocateFile(RealFileSystem(), path, &target, &err)) << err;
+  target.Tail = ToTheOldEnd;
+  EXPECT_EQ(RealFileSystem().Replace(target, Pattern(3000, 2), &err), ReplaceResult::Replaced)
+      << err;
+  EXPECT_EQ(ReadBytes(path), Pattern(3000, 2));
+  EXPECT_EQ(ReadBytes(path + ".link"), Pattern(3000, 2));
+}
+
 TEST_F(FullExt2, ANewFileThatFindsNoRoomLeavesNoTrace) {
   std::string path = mount_ + "/TAVIN.DIC";
   WriteBytes(path, Pattern(20000, 1));
@@ -267,6 +291,34 @@ TEST_F(FullExt2, ANewFileThatFindsNoRoomLeavesNoTrace) {
   EXPECT_EQ(ReadBytes(path), Pattern(20000, 1));
   EXPECT_EQ(ScratchDir::NamesIn(mount_),
             (std::vector<std::string>{"TAVIN.DIC", "filler", "lost+found"}));
+}
+
+// A small full tmpfs, which reserves room: a tail that passes the old end
+// into a page the file does not have asks for room that is not there.
+TEST(FullTmpfs, ATailPastTheOldEndThatFindsNoRoomIsGivenUp) {
+  ScratchDir scratch;
+  std::string mount = scratch / "mnt";
+  fs::create_directories(mount);
+  if (std::system(("mount -t tmpfs -o size=256k tmpfs " + mount + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  std::string path = mount + "/TAVIN.DIC";
+  {
+    Linked f(Pattern(20480, 1), mount);  // five whole pages
+    std::vector<uint8_t> block(4096, 0xee);
+    FILE* filler = std::fopen((mount + "/filler").c_str(), "wb");
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+    ReplaceTarget target;
+    std::string err;
+    ASSERT_TRUE(LocateFile(RealFileSystem(), path, &target, &err)) << err;
+    target.Tail = FortyBytes;
+    EXPECT_EQ(RealFileSystem().Replace(target, Pattern(20470, 2), &err), ReplaceResult::Replaced)
+        << err;
+    EXPECT_EQ(ReadBytes(path), Pattern(20470, 2));
+  }
+  ::umount(mount.c_str());
 }
 
 }  // namespace
