@@ -38,7 +38,9 @@ void Unpoison([[maybe_unused]] void* p, [[maybe_unused]] size_t n) {
 
 }  // namespace
 
-Slab::Slab(size_t slot_size) : SlotSize(std::max(slot_size, sizeof(void*))) {}
+Slab::Slab(size_t slot_size)
+    : SlotSize((std::max(slot_size, sizeof(void*)) + sizeof(void*) - 1) / sizeof(void*) *
+               sizeof(void*)) {}
 
 void* TakeSlot(Slab& slab) {
   if (void* slot = slab.FreeSlots) {

@@ -1,11 +1,11 @@
 #include "lists/word_list.h"
 
-#include <cassert>
 #include <iterator>
 #include <new>
 #include <utility>
 
 #include "dict/user_words.h"
+#include "lists/entry_slab.h"
 
 namespace lexidor {
 
@@ -14,16 +14,13 @@ namespace {
 using IndexPos = EntryIndex::iterator;
 
 // Links `entry` into the list directly in front of the entry at `at` (at the
-// end when `at` is the end of the index). The caller has checked that the
-// order holds there.
-void LinkBefore(WordList& list, IndexPos at, WordEntry* entry) {
+// end when `at` is the end of the index) and returns its place in the
+// index. The caller has checked that the order holds there.
+IndexPos LinkBefore(WordList& list, IndexPos at, WordEntry* entry) {
   WordEntry* before = at == list.Index.begin() ? nullptr : *std::prev(at);
   entry->Next = at == list.Index.end() ? nullptr : *at;
   (before ? before->Next : list.First) = entry;
-  // With a hint, a multiset puts an element right in front of the hint
-  // whenever the order allows, which keeps equal texts in list order.
-  [[maybe_unused]] IndexPos placed = list.Index.insert(at, entry);
-  assert(std::next(placed) == at);
+  return list.Index.insert(at, entry);
 }
 
 // Unlinks every marked entry, first to last, and hands each to `take`.
@@ -71,7 +68,7 @@ WordList& WordList::operator=(WordList&& other) noexcept {
 }
 
 WordEntry* NewEntry(std::string_view text, size_t length) {
-  WordEntry* entry = new (SlabAllocator<WordEntry>().allocate(1)) WordEntry;
+  WordEntry* entry = new (TakeSlot(SlabFor<WordEntry>())) WordEntry;
   entry->Text = text.substr(0, length);
   return entry;
 }
@@ -79,7 +76,7 @@ WordEntry* NewEntry(std::string_view text, size_t length) {
 void FreeEntry(WordEntry* entry) {
   if (!entry) return;
   entry->~WordEntry();
-  SlabAllocator<WordEntry>().deallocate(entry, 1);
+  GiveBackSlot(SlabFor<WordEntry>(), entry);
 }
 
 void ClearList(WordList& list) {
@@ -117,8 +114,7 @@ void LoadUserWords(WordList& list, Engine& engine) {
       at = last == list.Index.end() ? last : std::next(last);
       if (!IsPlaceOfLoadedWord(list, word, at)) at = list.Index.lower_bound(word);
     }
-    LinkBefore(list, at, NewEntry(word, kMaxEngineWord));
-    last = std::prev(at);
+    last = LinkBefore(list, at, NewEntry(word, kMaxEngineWord));
   });
   RepairCurrent(list);
 }

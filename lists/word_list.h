@@ -8,21 +8,20 @@
 // that only reads a list (drawing, saving) walks First/Next. The list also
 // points at its Current entry and counts its marked entries, so that the
 // cursor and the marks are known without a walk; every operation that
-// moves the Current flag or changes a mark keeps them true. Entries and the
-// index's nodes take their room from the program-wide slabs (entry_slab.h):
-// both lists share them, since an entry moves between the lists as it is.
+// moves the Current flag or changes a mark keeps them true. Entries take
+// their room from a program-wide slab (entry_slab.h): both lists share it,
+// since an entry moves between the lists as it is.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dict/engine.h"
 #include "dict/word_filter.h"
-#include "lists/entry_slab.h"
+#include "lists/entry_index.h"
 
 namespace lexidor {
 
@@ -37,22 +36,6 @@ struct WordEntry {
   WordEntry* Next = nullptr;
   std::string Text;  // at most 20 characters, 30 when loaded from the dictionary
 };
-
-// Orders entries by their text, compared as unsigned bytes; also compares an
-// entry with a plain word, for look-ups by text.
-struct EntryTextLess {
-  using is_transparent = void;
-  bool operator()(const WordEntry* a, const WordEntry* b) const { return a->Text < b->Text; }
-  bool operator()(const WordEntry* a, std::string_view b) const {
-    return std::string_view(a->Text) < b;
-  }
-  bool operator()(std::string_view a, const WordEntry* b) const {
-    return a < std::string_view(b->Text);
-  }
-};
-
-// The ordered index of a list's entries.
-using EntryIndex = std::multiset<WordEntry*, EntryTextLess, SlabAllocator<WordEntry*>>;
 
 struct WordList {
   WordList() = default;
