@@ -1,5 +1,6 @@
 #include "dict/insert.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -123,18 +124,15 @@ constexpr std::array<char, 256> kStoredChar = [] {
 
 }  // namespace
 
-void AppendStoredWord(std::string_view word, std::string& text) {
-  word = word.substr(0, kMaxEngineWord);
-  size_t begin = text.size();
-  text.resize(begin + word.size());
-  char* out = text.data() + begin;
-  for (char c : word) *out++ = kStoredChar[static_cast<uint8_t>(c)];
+std::string_view StoredWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer) {
+  size_t n = std::min(word.size(), kMaxEngineWord);
+  for (size_t i = 0; i < n; ++i) buffer[i] = kStoredChar[static_cast<uint8_t>(word[i])];
+  return std::string_view(buffer.data(), n);
 }
 
 std::string StoredWord(std::string_view word) {
-  std::string stored;
-  AppendStoredWord(word, stored);
-  return stored;
+  std::array<char, kMaxEngineWord> buffer;
+  return std::string(StoredWordIn(word, buffer));
 }
 
 bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber) {

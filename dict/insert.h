@@ -1,6 +1,7 @@
 // Word insertion into the user sections.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,8 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
 // every character outside the 32 symbols replaced by A.
 std::string StoredWord(std::string_view word);
 
-// Appends StoredWord(word) to `text`, so that a caller storing many words
-// reuses one buffer.
-void AppendStoredWord(std::string_view word, std::string& text);
+// StoredWord written into `buffer`, which the view returned points into:
+// a Save makes one for every word, without an allocation.
+std::string_view StoredWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer);
 
 }  // namespace lexidor

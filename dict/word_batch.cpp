@@ -162,9 +162,8 @@ bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word
 
 bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
-  batch.Stored.clear();
-  AppendStoredWord(word, batch.Stored);
-  std::string_view copy = batch.Stored;
+  std::array<char, kMaxEngineWord> buffer;
+  std::string_view copy = StoredWordIn(word, buffer);
   // A lookup that runs off the end of the file here would, one word at a
   // time, run on through the zeros in front of the sections made behind it
   // to the end of its own node array, never matching: false and damaged

@@ -37,7 +37,6 @@ struct WordBatch {
   // Ends[i] is where word i ends.
   std::string Text;
   std::vector<size_t> Ends;
-  std::string Stored;                 // the word being inserted, as StoredWord makes it
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
   // The sections but the newest by their free slots (0 to kRoomLimit),
   // each set by age: the newest with room for a word is the last of the
