@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "dict/dictionary.h"
@@ -15,6 +16,10 @@ namespace {
 // so a child index that points back into the trie cannot make a walk loop.
 class VisitedNodes {
  public:
+  // Room for the indices up to `highest` at once (more grow it), so that a
+  // walk of a section in order does not grow it node by node.
+  explicit VisitedNodes(size_t highest) : seen_(highest + 1) {}
+
   // Marks `index` and says whether it was new.
   bool Visit(NodeIndex index) {
     if (index < 0) return false;
@@ -29,7 +34,7 @@ class VisitedNodes {
   }
 
  private:
-  std::vector<bool> seen_;
+  std::vector<uint8_t> seen_;
 };
 
 // One sibling run being walked: the next node to read, and how many letters
@@ -44,7 +49,9 @@ struct RunFrame {
 // explicit stack rather than the call stack, since a damaged file can nest
 // runs as deep as it has nodes.
 void WalkSection(Engine& engine, const Section& section, const UserWordCallback& callback) {
-  VisitedNodes visited;
+  // A walk reads no node that the section's node array does not hold.
+  VisitedNodes visited(
+      static_cast<size_t>(std::clamp<int64_t>(section.Header.Capacity, 0, kMaxChildIndex)));
   // The letters that lead to the run on top of the stack; a run at depth d
   // owns letters d and beyond, so the runs below it keep their prefixes.
   // Beyond 30 letters a path reports its first 30.
