@@ -29,6 +29,10 @@ std::string EngineWord(std::string_view word);
 // lookup makes one for every word, so it must not allocate.
 std::string_view EngineWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer);
 
+// How many characters two words share from the start. Lookup and a Save
+// compare every word so with the one before it.
+size_t SharedLength(std::string_view a, std::string_view b);
+
 constexpr int kHeaderSize = 86;
 constexpr int kHeaderTextSize = 69;
 constexpr int kNodeSize = 3;

@@ -58,9 +58,8 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word)
   size_t resume = 0;
   if (!filter.PathRuns.empty()) {
     const std::string& before = filter.PathWord;
-    while (resume < word.size() && resume < before.size() && word[resume] == before[resume])
-      ++resume;
-    resume = std::min({resume, word.size() - 1, before.size() - 1, filter.PathRuns.size() - 1});
+    resume = std::min({SharedLength(word, before), word.size() - 1, before.size() - 1,
+                       filter.PathRuns.size() - 1});
   } else {
     filter.PathRuns.push_back(1);
   }

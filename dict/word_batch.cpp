@@ -1,8 +1,6 @@
 #include "dict/word_batch.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <limits>
 
 #include "dict/dictionary.h"
@@ -14,25 +12,6 @@
 namespace lexidor {
 
 namespace {
-
-// How many letters the two words share from the start. Every word of the
-// batch is compared so with the one before it, twice: eight bytes at a
-// time where a machine stores numbers little-endian, so that the lowest
-// differing bit of the two numbers lies in the first differing byte.
-size_t CommonLength(std::string_view a, std::string_view b) {
-  size_t limit = std::min(a.size(), b.size());
-  size_t n = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; n + 8 <= limit; n += 8) {
-      uint64_t x, y;
-      std::memcpy(&x, a.data() + n, 8);
-      std::memcpy(&y, b.data() + n, 8);
-      if (x != y) return n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
-    }
-  }
-  while (n < limit && a[n] == b[n]) ++n;
-  return n;
-}
 
 int32_t FreeSlots(const HeldSection& section) { return kUserSectionCapacity - section.UsedCount; }
 
@@ -204,7 +183,7 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   // with the greatest word there, or the placeholder A.
   size_t shared = copy[0] == 'A' ? 1 : 0;
   if (!section.Words.empty())
-    shared = std::max(shared, CommonLength(copy, WordAt(batch, section.Words.back())));
+    shared = std::max(shared, SharedLength(copy, WordAt(batch, section.Words.back())));
   section.UsedCount += static_cast<int32_t>(copy.size() - shared);
   section.Words.push_back(static_cast<uint32_t>(batch.Ends.size()));
   batch.Text += copy;
@@ -242,7 +221,7 @@ std::vector<uint8_t> LayOutUserSection(const Engine& engine,
   int32_t placeholder_rank = 0;
   std::string_view before;
   auto add = [&](std::string_view word) {
-    for (size_t d = CommonLength(before, word); d < word.size(); ++d) {
+    for (size_t d = SharedLength(before, word); d < word.size(); ++d) {
       int32_t parent = d == 0 ? -1 : path[d - 1];
       int32_t& count = parent < 0 ? root_children : nodes[parent].Children;
       auto flags = static_cast<uint8_t>(engine.LetterToCode[static_cast<uint8_t>(word[d])] |
