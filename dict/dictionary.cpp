@@ -45,12 +45,6 @@ void NoteIoError(Engine& engine, const std::string& message) {
   engine.IoError = message;
 }
 
-void ClearEngineErrors(Engine& engine) {
-  engine.IoFailed = false;
-  engine.IoError.clear();
-  engine.FileDamaged = false;
-}
-
 namespace {
 
 // Reads the header at `pos` into `bytes`; false, the failure noted, when

@@ -46,7 +46,4 @@ int64_t HeaderWritePos(Engine& engine, const Section& section);
 // Writes one section's header at HeaderWritePos.
 void WriteHeader(Engine& engine, const Section& section);
 
-// Forgets the sticky I/O error and the damage mark.
-void ClearEngineErrors(Engine& engine);
-
 }  // namespace lexidor
