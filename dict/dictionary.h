@@ -1,5 +1,7 @@
-// Opening and closing the dictionary: the chain of section headers, their
-// write-back, and the exit hook that writes back at process end.
+// Opening and closing the dictionary: the chain of section headers and the
+// bytes they hold, read into the engine's image at open; the headers'
+// write-back into that image, and the exit hook that closes it at process
+// end. Nothing here writes a file: only a replacement does.
 #pragma once
 
 #include <string>
@@ -31,7 +33,8 @@ inline int64_t FileSizeSeen(const Engine& engine) { return ImageSize(engine) + e
 // end of the file.
 int64_t ChainEnd(const Engine& engine);
 
-// Writes every header back when DictionaryModified is set, then closes.
+// Writes every header back into the image when DictionaryModified is set,
+// then closes; the image stays for a caller that takes its bytes.
 void FlushAndClose(Engine& engine);
 
 // Ends the session and frees the sections without writing anything; the

@@ -11,8 +11,6 @@ namespace lexidor {
 
 namespace {
 
-using IndexPos = EntryIndex::iterator;
-
 // Links `entry` into the list directly in front of the entry at `at` (at the
 // end when `at` is the end of the index) and returns its place in the
 // index. The caller has checked that the order holds there.
@@ -97,9 +95,13 @@ bool IsPlaceOfLoadedWord(const WordList& list, std::string_view word, IndexPos a
 
 }  // namespace
 
-void InsertLoadedWord(WordList& list, std::string_view word) {
-  // An equal word goes in front of equal entries.
-  LinkBefore(list, list.Index.lower_bound(word), NewEntry(word, kMaxEngineWord));
+IndexPos InsertLoadedWord(WordList& list, std::string_view word, IndexPos near) {
+  IndexPos at = near;
+  if (!IsPlaceOfLoadedWord(list, word, at)) {
+    at = near == list.Index.end() ? near : std::next(near);
+    if (!IsPlaceOfLoadedWord(list, word, at)) at = list.Index.lower_bound(word);
+  }
+  return LinkBefore(list, at, NewEntry(word, kMaxEngineWord));
 }
 
 void LoadUserWords(WordList& list, Engine& engine) {
@@ -108,14 +110,8 @@ void LoadUserWords(WordList& list, Engine& engine) {
   // in descending order, some runs ascending: each word is tried in front
   // of the word before it and behind it before the index is searched.
   IndexPos last = list.Index.end();  // the entry placed last
-  EnumerateUserWords(engine, [&](std::string_view word) {
-    IndexPos at = last;
-    if (!IsPlaceOfLoadedWord(list, word, at)) {
-      at = last == list.Index.end() ? last : std::next(last);
-      if (!IsPlaceOfLoadedWord(list, word, at)) at = list.Index.lower_bound(word);
-    }
-    last = LinkBefore(list, at, NewEntry(word, kMaxEngineWord));
-  });
+  EnumerateUserWords(engine,
+                     [&](std::string_view word) { last = InsertLoadedWord(list, word, last); });
   RepairCurrent(list);
 }
 

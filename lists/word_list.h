@@ -58,6 +58,9 @@ struct WordList {
   EntryIndex Index;
 };
 
+// A place in a list's index: in front of the entry it names, or at the end.
+using IndexPos = EntryIndex::iterator;
+
 // A new entry holding the first `length` (20 unless said) characters of
 // text, flags clear and not linked anywhere. It belongs to the caller until
 // a list takes it.
@@ -70,7 +73,13 @@ void ClearList(WordList& list);
 // Inserts a word as the dictionary delivers it: placed in front of any
 // equal entries, stored whole (up to the engine's 30 characters),
 // unmarked, not Current, neither filtered nor checked for duplicates.
-void InsertLoadedWord(WordList& list, std::string_view word);
+// Returns the new entry's place. The places in front of and behind `near`
+// (a place an earlier call returned, or the index's end) are tried before
+// the index is searched: the dictionary gives neighbours one after another.
+IndexPos InsertLoadedWord(WordList& list, std::string_view word, IndexPos near);
+inline void InsertLoadedWord(WordList& list, std::string_view word) {
+  InsertLoadedWord(list, word, list.Index.end());
+}
 
 // Rebuilds `list` from the user words of the dictionary, each whole; its
 // first entry becomes Current.

@@ -1,7 +1,7 @@
 // The exit chain: procedures that run once when the process ends, by any
 // path, the one added last first. This stands in for the exit procedures of
 // the run-time library; the engine adds its hook here so that an open
-// dictionary is written back and closed whatever way the run ends.
+// dictionary is closed whatever way the run ends.
 #pragma once
 
 namespace lexidor {
