@@ -16,6 +16,18 @@ std::string Count(size_t n, const char* one, const char* many) {
   return std::to_string(n) + ' ' + (n == 1 ? one : many);
 }
 
+// Whether the word file is the open dictionary itself, under its name or
+// another: its bytes read as lines would replace the user words with
+// pieces of the file.
+bool IsTheDictionary(Engine& engine, const std::string& word_path) {
+  std::string full, ignored;
+  FileIdentity id;
+  return engine.IdentityKnown && engine.Files->Resolve(word_path, &full, &ignored) &&
+         engine.Files->Identify(full, &id, &ignored) &&
+         id.Device == engine.OpenTarget.Identity.Device &&
+         id.Inode == engine.OpenTarget.Identity.Inode;
+}
+
 }  // namespace
 
 // Save & Quit without the screen: the words that the word file would give
@@ -43,6 +55,11 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
 
   Engine engine;
   if (!OpenForCommand(engine, path, OpenMode::ReadWrite, err)) return kExitError;
+  if (word_path != "-" && IsTheDictionary(engine, word_path)) {
+    CloseForCommand(engine, kExitOk, err);
+    return CommandError(err, path + ": not saved, the file is as it was: " + word_path +
+                                 " is the dictionary itself, not a word file");
+  }
   // Nobody is asked whether a dictionary changed meanwhile may be
   // overwritten: it is not.
   std::vector<std::string_view> list = InWordListOrder(words);

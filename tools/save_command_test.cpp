@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -161,10 +162,20 @@ TEST(SaveCommand, FailuresLeaveTheDictionaryAsItWas) {
   SaveFiles f;
   std::vector<uint8_t> before = ReadBytes(f.dictionary);
   WriteBytes(f.dir / "short", {1, 2, 3});
+  // The dictionary named as its own word file, by its name or another.
+  ASSERT_EQ(symlink(f.dictionary.c_str(), (f.dir / "by link").c_str()), 0);
+  ASSERT_EQ(link(f.dictionary.c_str(), (f.dir / "by hard link").c_str()), 0);
+  auto itself = [&](const std::string& name) {
+    return "lexidor-dict: " + f.dictionary + ": not saved, the file is as it was: " + name +
+           " is the dictionary itself, not a word file\n";
+  };
   struct Case {
     CommandArgs args;
     std::string err;
   } cases[] = {
+      {{"save", f.dictionary, f.dictionary}, itself(f.dictionary)},
+      {{"save", f.dictionary, f.dir / "by link"}, itself(f.dir / "by link")},
+      {{"save", f.dictionary, f.dir / "by hard link"}, itself(f.dir / "by hard link")},
       {{"save", f.dictionary, f.dir / "gone"},
        "lexidor-dict: Cannot open " + f.dir / "gone" + ": No such file or directory\n"},
       {{"save", f.dictionary, f.dir.path()},
