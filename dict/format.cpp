@@ -1,7 +1,6 @@
 #include "dict/format.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -99,24 +98,6 @@ std::string_view EngineWordIn(std::string_view word, std::array<char, kMaxEngine
   size_t n = std::min(word.size(), kMaxEngineWord);
   for (size_t i = 0; i < n; ++i) buffer[i] = AsciiUpper(word[i]);
   return std::string_view(buffer.data(), n);
-}
-
-size_t SharedLength(std::string_view a, std::string_view b) {
-  size_t limit = std::min(a.size(), b.size());
-  size_t n = 0;
-  // Eight bytes at a time where a machine stores numbers little-endian: the
-  // lowest differing bit of the two numbers lies in the first differing
-  // byte.
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; n + 8 <= limit; n += 8) {
-      uint64_t x, y;
-      std::memcpy(&x, a.data() + n, 8);
-      std::memcpy(&y, b.data() + n, 8);
-      if (x != y) return n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
-    }
-  }
-  while (n < limit && a[n] == b[n]) ++n;
-  return n;
 }
 
 std::string EngineWord(std::string_view word) {

@@ -5,8 +5,11 @@
 // little-endian; the four 32-bit header fields are signed.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,8 +33,23 @@ std::string EngineWord(std::string_view word);
 std::string_view EngineWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer);
 
 // How many characters two words share from the start. Lookup and a Save
-// compare every word so with the one before it.
-size_t SharedLength(std::string_view a, std::string_view b);
+// compare every word so with the one before it, so it is inline: eight
+// bytes at a time where a machine stores numbers little-endian, since the
+// lowest differing bit of the two numbers lies in the first differing byte.
+inline size_t SharedLength(std::string_view a, std::string_view b) {
+  size_t limit = std::min(a.size(), b.size());
+  size_t n = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; n + 8 <= limit; n += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a.data() + n, 8);
+      std::memcpy(&y, b.data() + n, 8);
+      if (x != y) return n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+    }
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
 
 constexpr int kHeaderSize = 86;
 constexpr int kHeaderTextSize = 69;
