@@ -20,12 +20,11 @@ std::string Count(size_t n, const char* one, const char* many) {
 // another: its bytes read as lines would replace the user words with
 // pieces of the file.
 bool IsTheDictionary(Engine& engine, const std::string& word_path) {
-  std::string full, ignored;
-  FileIdentity id;
-  return engine.IdentityKnown && engine.Files->Resolve(word_path, &full, &ignored) &&
-         engine.Files->Identify(full, &id, &ignored) &&
-         id.Device == engine.OpenTarget.Identity.Device &&
-         id.Inode == engine.OpenTarget.Identity.Inode;
+  ReplaceTarget word_file;
+  std::string ignored;
+  return engine.IdentityKnown && LocateFile(*engine.Files, word_path, &word_file, &ignored) &&
+         word_file.Identity.Device == engine.OpenTarget.Identity.Device &&
+         word_file.Identity.Inode == engine.OpenTarget.Identity.Inode;
 }
 
 }  // namespace
