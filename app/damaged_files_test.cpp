@@ -14,6 +14,7 @@
 #include "dict/lookup.h"
 #include "dict/safe_save.h"
 #include "dict/user_words.h"
+#include "testing/memory_dictionary.h"
 #include "testing/test_run.h"
 
 namespace lexidor {
@@ -49,12 +50,8 @@ void TryDamaged(const std::vector<uint8_t>& image, const std::string& what, bool
                 Tried& tried) {
   ++tried.files;
   MemoryFileSystem memory;
-  memory.Put("D", image);
   Engine engine;
-  engine.Files = &memory;
-  InitEngine(engine);
-  ReleaseNodeCache(engine);
-  if (!OpenDictionary(engine, "D")) return;  // no complete header
+  if (!OpenInMemory(engine, memory, image)) return;  // no complete header
   ++tried.opened;
   tried.sound_opened += sound_cut;
 
@@ -196,13 +193,9 @@ struct ReadCost {
 
 ReadCost CostOf(const std::vector<uint8_t>& image) {
   MemoryFileSystem memory;
-  memory.Put("D", image);
   Engine engine;
-  engine.Files = &memory;
-  InitEngine(engine);
-  ReleaseNodeCache(engine);
   ReadCost cost;
-  if (!OpenDictionary(engine, "D")) return cost;
+  if (!OpenInMemory(engine, memory, image)) return cost;
   cost.sections = engine.SectionList.size();
   EnumerateUserWords(engine, [&](std::string_view w) { cost.words.emplace_back(w); });
   for (const char* word : {"CAT", "ZZ", "QUAIL", "CATS'S"})

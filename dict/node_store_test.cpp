@@ -7,6 +7,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/section_image.h"
+#include "testing/memory_dictionary.h"
 
 namespace lexidor {
 namespace {
@@ -230,12 +231,8 @@ TEST(NodeStore, NodeOutsideItsSectionEndsTheRun) {
                 {MakeNode('E', LastSibling | EndOfWord, 0)});
   for (bool cache : {true, false}) {
     MemoryFileSystem files;
-    files.Put("D", image);
     Engine engine;
-    engine.Files = &files;
-    InitEngine(engine);
-    if (!cache) ReleaseNodeCache(engine);
-    ASSERT_TRUE(OpenDictionary(engine, "D"));
+    ASSERT_TRUE(OpenInMemory(engine, files, image, cache));
     ASSERT_FALSE(engine.FileDamaged);
     const Section& first = engine.SectionList.back();
     for (NodeIndex outside : {0, 4, 5, 40}) {

@@ -13,6 +13,7 @@
 #include "dict/node_store.h"
 #include "dict/section_image.h"
 #include "dict/user_words.h"
+#include "testing/memory_dictionary.h"
 
 namespace lexidor {
 
@@ -39,11 +40,7 @@ struct OpenTestDictionary {
   MemoryFileSystem files;
   Engine engine;
   explicit OpenTestDictionary(const std::vector<uint8_t>& image, bool cache = false) {
-    files.Put("D", image);
-    engine.Files = &files;
-    InitEngine(engine);
-    if (!cache) ReleaseNodeCache(engine);
-    EXPECT_TRUE(OpenDictionary(engine, "D"));
+    EXPECT_TRUE(OpenInMemory(engine, files, image, cache));
   }
   const std::vector<uint8_t>& bytes() const { return engine.Image; }
   // Opens the bytes that the engine left, as a later run opens the file

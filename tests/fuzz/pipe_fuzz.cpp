@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "dict/builder.h"
-#include "dict/dictionary.h"
-#include "dict/node_store.h"
+#include "testing/memory_dictionary.h"
 #include "tests/fuzz/require.h"
 #include "tools/pipe_session.h"
 #include "tools/text_words.h"
@@ -75,12 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return bytes;
   }();
   MemoryFileSystem files;
-  files.Put("D", image);
   Engine engine;
-  engine.Files = &files;
-  InitEngine(engine);
-  ReleaseNodeCache(engine);
-  Require(OpenDictionary(engine, "D"), "the dictionary does not open");
+  Require(OpenInMemory(engine, files, image), "the dictionary does not open");
   // "#" saves nowhere: there is no such file on the disk.
   PipeSession session{engine, "/nonexistent/lexidor-pipe-fuzz/D", false, {}, {}};
   std::string text(reinterpret_cast<const char*>(data), size);
