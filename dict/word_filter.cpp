@@ -24,17 +24,20 @@ constexpr std::array<char, 256> kFiltered = [] {
 }  // namespace
 
 size_t AppendFilteredWord(std::string_view word, size_t length, std::string& text) {
+  // Copied as it is, then filtered where it lies: the bytes written are
+  // the word's, where room made for them would first be filled with zeros.
   word = word.substr(0, length);
   size_t begin = text.size();
-  text.resize(begin + word.size());
-  char* out = text.data() + begin;
-  for (char c : word) {
-    char kept = kFiltered[static_cast<uint8_t>(c)];
+  text.append(word);
+  char* const first = text.data() + begin;
+  char* out = first;
+  for (const char* in = first; in != first + word.size(); ++in) {
+    char kept = kFiltered[static_cast<uint8_t>(*in)];
     *out = kept;
     out += kept != 0;
   }
-  size_t appended = static_cast<size_t>(out - (text.data() + begin));
-  text.resize(begin + appended);
+  size_t appended = static_cast<size_t>(out - first);
+  if (appended != word.size()) text.resize(begin + appended);
   return appended;
 }
 

@@ -19,7 +19,7 @@ void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, s
   size_t left = WordFileBytesLeft(reader);
   texts.Text.reserve(texts.Text.size() + left);
   texts.Ends.reserve(texts.Ends.size() + left / 8);
-  for (std::string line; ReadWordLine(reader, &line);) {
+  for (std::string_view line; ReadWordLine(reader, &line);) {
     size_t kept = AppendFilteredWord(line, length, texts.Text);
     // Upper case alone keeps every character: fewer means the filter
     // dropped some, or the line was cut.
@@ -56,19 +56,31 @@ uint64_t KeyOf(std::string_view text) {
 }  // namespace
 
 std::vector<std::string_view> InWordListOrder(const WordTexts& texts) {
-  auto text = [&](const Keyed& k) { return TextAt(texts, k.Index); };
+  // A sorted word file, the usual kind, needs no sort: one comparison of
+  // each text with the one before tells that, and which are equal.
   // string_view compares its bytes as unsigned char, as the Word List does.
+  std::vector<std::string_view> views;
+  views.reserve(texts.Ends.size());
+  std::string_view previous;
+  bool sorted = true;
+  for (size_t i = 0; i < texts.Ends.size() && sorted; ++i) {
+    std::string_view text = TextAt(texts, i);
+    int order = i == 0 ? 1 : text.compare(previous);
+    sorted = order >= 0;
+    if (order > 0) views.push_back(text);
+    previous = text;
+  }
+  if (sorted) return views;
+
+  auto text = [&](const Keyed& k) { return TextAt(texts, k.Index); };
   auto before = [&](const Keyed& a, const Keyed& b) {
     return a.Key != b.Key ? a.Key < b.Key : text(a) < text(b);
   };
   std::vector<Keyed> keyed;
   keyed.reserve(texts.Ends.size());
   for (size_t i = 0; i < texts.Ends.size(); ++i) keyed.push_back({KeyOf(TextAt(texts, i)), i});
-  // A sorted word file, the usual kind, needs no sort.
-  if (!std::is_sorted(keyed.begin(), keyed.end(), before))
-    std::sort(keyed.begin(), keyed.end(), before);
-  std::vector<std::string_view> views;
-  views.reserve(keyed.size());
+  std::sort(keyed.begin(), keyed.end(), before);
+  views.clear();
   for (const Keyed& k : keyed)
     if (views.empty() || views.back() != text(k)) views.push_back(text(k));
   return views;

@@ -6,7 +6,7 @@ bool AddWordFile(WordFileReader& reader, WordList& list, const WordFileProgress&
                  std::string* err) {
   size_t lines_read = 0;
   bool go_on = true;
-  std::string line;
+  std::string_view line;
   while (go_on && ReadWordLine(reader, &line)) {
     ++lines_read;
     if (progress) go_on = progress(lines_read);

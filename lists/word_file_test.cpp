@@ -1,5 +1,6 @@
 #include "lists/word_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,28 +48,25 @@ TEST(AddWordFile, AddsEachLineThroughAddWordAndCountsEveryLine) {
   }
 }
 
-// A stream of endless "word" lines whose n-th read fails with EIO.
-FILE* FailingStream(int failing_read) {
-  static int reads;
-  reads = 0;
-  static int fail_at;
-  fail_at = failing_read;
-  cookie_io_functions_t io{};
-  io.read = [](void*, char* buffer, size_t size) -> ssize_t {
-    if (++reads == fail_at) {
-      errno = EIO;
-      return -1;
-    }
-    size = std::min<size_t>(size, 100);  // 20 lines a read
-    for (size_t i = 0; i < size; ++i) buffer[i] = "WORD\n"[i % 5];
-    return static_cast<ssize_t>(size);
-  };
-  return fopencookie(nullptr, "r", io);
+// Reads that give endless "word" lines, 20 a read, but the fifth fails
+// with EIO.
+int reads_made;
+ssize_t FifthReadFails(int, void* data, size_t size) {
+  if (++reads_made == 5) {
+    errno = EIO;
+    return -1;
+  }
+  size = std::min<size_t>(size, 100);
+  char* buffer = static_cast<char*>(data);
+  for (size_t i = 0; i < size; ++i) buffer[i] = "WORD\n"[i % 5];
+  return static_cast<ssize_t>(size);
 }
 
 TEST(AddWordFile, AReadErrorFailsTheLoadAndKeepsTheWordsBefore) {
   WordFileReader reader;
-  reader.Stream = FailingStream(5);
+  reader.Fd = ::open("/dev/null", O_RDONLY);
+  reads_made = 0;
+  reader.Read = FifthReadFails;
   WordList list;
   size_t lines = 0;
   std::string err;
@@ -156,8 +154,8 @@ TEST(AddWordFileWords, GiveTheEntriesOfAWordListLoadedFromTheSameFile) {
       if (length == kMaxWordLength) {
         ASSERT_TRUE(AddWordFile(reader, list, nullptr, &err)) << err;
       } else {
-        for (std::string line; ReadWordLine(reader, &line);) {
-          std::string upper = line;
+        for (std::string_view line; ReadWordLine(reader, &line);) {
+          std::string upper(line);
           for (char& c : upper) c = AsciiUpper(c);
           if (FilterWord(line, length) != upper) ++cut_or_filtered;
           AddWord(list, line, length);

@@ -1,39 +1,37 @@
 #include "platform/word_lines.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace lexidor {
 
-namespace {
-
-bool EndsText(int c) { return c == EOF || c == kEndOfText; }
-
-}  // namespace
-
 WordFileReader::~WordFileReader() { CloseWordFile(*this); }
 
 bool OpenWordFile(WordFileReader& reader, const std::string& file_name, std::string* err) {
   CloseWordFile(reader);
-  FILE* stream = std::fopen(file_name.c_str(), "rb");
-  if (!stream) {
+  int fd = ::open(file_name.c_str(), O_RDONLY);
+  if (fd < 0) {
     *err = "Cannot open " + file_name + ": " + std::strerror(errno);
     return false;
   }
   // Opening a directory succeeds here; it is no word file, and a device may
   // never end.
   struct stat st;
-  if (fstat(fileno(stream), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) &&
+  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) &&
       !S_ISSOCK(st.st_mode)) {
-    std::fclose(stream);
+    ::close(fd);
     *err = "Cannot open " + file_name + ": " +
            (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file or a pipe");
     return false;
   }
-  reader.Stream = stream;
+  reader.Fd = fd;
   reader.Ended = false;
   reader.Stopped = false;
   reader.Failed = false;
@@ -43,80 +41,117 @@ bool OpenWordFile(WordFileReader& reader, const std::string& file_name, std::str
 
 namespace {
 
-// The next byte; EOF at the end of the text, after a read error too (noted
-// in the reader).
-int NextByte(WordFileReader& reader) {
-  int c = getc_unlocked(reader.Stream);
-  if (c == EOF && std::ferror(reader.Stream) && !reader.Failed) {
+// Reads the next block into the emptied buffer; false, with nothing read,
+// at the end of the file or after a read error (noted in the reader).
+bool ReadBlock(WordFileReader& reader) {
+  reader.At = reader.Held = 0;
+  if (reader.NoMore) return false;
+  if (!reader.Buffer) reader.Buffer = std::make_unique<char[]>(kReadBytes);
+  ssize_t got = reader.Read(reader.Fd, reader.Buffer.get(), kReadBytes);
+  if (got > 0) {
+    reader.Held = static_cast<size_t>(got);
+    return true;
+  }
+  reader.NoMore = true;
+  if (got < 0) {
     reader.Failed = true;
     reader.Error = std::strerror(errno);
   }
-  return c;
+  return false;
+}
+
+// The line ends and Ctrl-Z lie at or below Ctrl-Z, the characters of
+// words above it: most bytes take one look.
+bool EndsLineOrText(char c) {
+  return static_cast<uint8_t>(c) <= kEndOfText && (c == '\n' || c == '\r' || c == kEndOfText);
 }
 
 }  // namespace
 
-bool ReadWordLine(WordFileReader& reader, std::string* line) {
-  line->clear();
-  if (!reader.Stream || reader.Ended) return false;
-  int c = NextByte(reader);
-  if (EndsText(c)) {
+bool ReadWordLine(WordFileReader& reader, std::string_view* line) {
+  *line = {};
+  if (reader.Fd < 0 || reader.Ended) return false;
+  if (reader.At == reader.Held && !ReadBlock(reader)) {
     reader.Ended = true;
     return false;
   }
-  // The characters kept go through a buffer on the stack, so that a byte
-  // costs no more than a look at it.
-  char kept[256];
-  size_t held = 0;
+  if (reader.Buffer[reader.At] == kEndOfText) {
+    ++reader.At;
+    reader.Ended = true;
+    return false;
+  }
+  // The kept characters lie in the buffer from `from` on, `pending` of
+  // them; before a read overwrites them they move to reader.Spanning.
+  reader.Spanning.clear();
+  bool spanning = false;
+  size_t from = reader.At;
+  size_t pending = 0;
   size_t room = reader.LineLength;
+  auto read_on = [&] {
+    if (pending > 0) reader.Spanning.append(reader.Buffer.get() + from, pending);
+    spanning = true;
+    pending = 0;
+    bool got = ReadBlock(reader);
+    from = reader.At;
+    return got;
+  };
+  size_t taken = 0;  // the line's bytes so far, for the polls
   bool line_ended = false;
-  for (size_t read = 1;; c = NextByte(reader), ++read) {
-    // EOF, the line ends and Ctrl-Z all lie at or below Ctrl-Z; the
-    // characters of words above it.
-    if (c <= kEndOfText) {
-      if (EndsText(c)) break;
-      if (c == '\n') {
-        line_ended = true;
-        break;
-      }
+  for (;;) {
+    if (reader.At == reader.Held && !read_on()) break;
+    // Up to the next poll at most.
+    const char* begin = reader.Buffer.get() + reader.At;
+    const char* end = begin + std::min(reader.Held - reader.At, kPollBytes - taken % kPollBytes);
+    const char* p = begin;
+    while (p < end && !EndsLineOrText(*p)) ++p;
+    size_t characters = static_cast<size_t>(p - begin);
+    size_t kept = std::min(characters, room);
+    room -= kept;
+    pending += kept;
+    taken += characters;
+    reader.At += characters;
+    if (p < end) {
+      char c = *p;
+      ++reader.At;
       if (c == '\r') {
-        int next = NextByte(reader);
-        if (next != '\n' && next != EOF) ungetc(next, reader.Stream);
-        line_ended = true;
-        break;
+        // A LF right after it belongs to the same line end, even when it
+        // comes with the next read.
+        if (reader.At < reader.Held || read_on()) reader.At += reader.Buffer[reader.At] == '\n';
       }
+      line_ended = c != kEndOfText;
+      break;
     }
-    if (room > 0) {
-      --room;
-      kept[held++] = static_cast<char>(c);
-      if (held == sizeof kept) {
-        line->append(kept, held);
-        held = 0;
-      }
-    }
-    if (read % kPollBytes == 0 && reader.KeepReading && !reader.KeepReading()) {
+    if (taken % kPollBytes == 0 && reader.KeepReading && !reader.KeepReading()) {
       reader.Stopped = true;
       break;
     }
   }
-  line->append(kept, held);
+  if (!spanning) {
+    *line = std::string_view(reader.Buffer.get() + from, pending);
+  } else {
+    reader.Spanning.append(reader.Buffer.get() + from, pending);
+    *line = reader.Spanning;
+  }
   if (!line_ended) reader.Ended = true;
   return true;
 }
 
 size_t WordFileBytesLeft(WordFileReader& reader) {
-  if (!reader.Stream) return 0;
-  int fd = fileno(reader.Stream);
   struct stat st;
-  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  long at = std::ftell(reader.Stream);
-  return at < 0 || st.st_size <= at ? 0 : static_cast<size_t>(st.st_size - at);
+  if (reader.Fd < 0 || fstat(reader.Fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  // The file's offset is where the last read ended; the bytes held from it
+  // are not taken yet.
+  off_t read_to = ::lseek(reader.Fd, 0, SEEK_CUR);
+  off_t at = read_to - static_cast<off_t>(reader.Held - reader.At);
+  return read_to < 0 || st.st_size <= at ? 0 : static_cast<size_t>(st.st_size - at);
 }
 
 void CloseWordFile(WordFileReader& reader) {
-  if (reader.Stream) std::fclose(reader.Stream);
-  reader.Stream = nullptr;
+  if (reader.Fd >= 0) ::close(reader.Fd);
+  reader.Fd = -1;
   reader.Ended = true;
+  reader.At = reader.Held = 0;
+  reader.NoMore = false;
 }
 
 std::vector<uint8_t> WordLinesInterimTail(const std::vector<uint8_t>& image, int64_t old_size) {

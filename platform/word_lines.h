@@ -8,11 +8,19 @@
 // the file or at the first Ctrl-Z. A read error ends the text too, but is
 // kept, so that nobody takes a part for the whole. Only regular files and
 // pipes are read: a device can be endless.
+//
+// The file is read in blocks, and a line is handed out where it lies in
+// the block; only one that a read began or ended within is copied. What is
+// handed out and where the reader stands (the end of the last line, the
+// byte of a poll that said stop) do not depend on where blocks end.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstddef>
-#include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,13 +36,19 @@ constexpr size_t kMaxWordLength = 20;
 
 constexpr char kEndOfText = 0x1a;  // Ctrl-Z
 
+// The most a read of the file asks for: a pipe gives what it holds, up to
+// this, without waiting for more.
+constexpr size_t kReadBytes = 65536;
+
 struct WordFileReader {
   WordFileReader() = default;
   ~WordFileReader();
   WordFileReader(const WordFileReader&) = delete;
   WordFileReader& operator=(const WordFileReader&) = delete;
 
-  FILE* Stream = nullptr;
+  int Fd = -1;
+  // The read of the system, unless a test makes it fail.
+  ssize_t (*Read)(int fd, void* data, size_t count) = ::read;
   bool Ended = false;                  // the end of the text has been reached
   size_t LineLength = kMaxWordLength;  // the characters a line gives
   // Asked every kPollBytes bytes within a line, so that an endless line can
@@ -44,6 +58,15 @@ struct WordFileReader {
   // A read failed: the text ended there, before the end of the file.
   bool Failed = false;
   std::string Error;
+
+  // The bytes read but not yet taken: Buffer[At, Held). NoMore once a read
+  // gave the end of the file or failed; nothing is read after that.
+  std::unique_ptr<char[]> Buffer;
+  size_t At = 0;
+  size_t Held = 0;
+  bool NoMore = false;
+  // The kept characters of a line that a read began or ended within.
+  std::string Spanning;
 };
 
 constexpr size_t kPollBytes = 4096;
@@ -53,12 +76,14 @@ constexpr size_t kPollBytes = 4096;
 // device).
 bool OpenWordFile(WordFileReader& reader, const std::string& file_name, std::string* err);
 
-// The next line's first LineLength characters; false when the text has
-// ended (reader.Failed tells a read error from the end).
-bool ReadWordLine(WordFileReader& reader, std::string* line);
+// The next line's first LineLength characters, valid until the next call
+// or the file's closing; false when the text has ended (reader.Failed
+// tells a read error from the end).
+bool ReadWordLine(WordFileReader& reader, std::string_view* line);
 
-// How many bytes a regular file holds after the reader's place; 0 where
-// that cannot be told (a pipe, a stream in memory).
+// How many bytes a regular file holds after the reader's place (the end of
+// the last line handed out, not of the last read); 0 where that cannot be
+// told (a pipe).
 size_t WordFileBytesLeft(WordFileReader& reader);
 
 // Harmless when the file is not open.

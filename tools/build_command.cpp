@@ -1,5 +1,7 @@
 // lexidor-dict build OUT --main WORDFILE [--user WORDFILE] [--plain-trie] [--force]
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -29,9 +31,10 @@ bool ReadWordFile(const std::string& path, std::vector<std::string>* words, std:
   if (!OpenWordFile(reader, path, err)) return false;
   std::string text;
   char buffer[65536];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, reader.Stream)) > 0;)
-    text.append(buffer, got);
-  if (std::ferror(reader.Stream)) {
+  ssize_t got;
+  while ((got = ::read(reader.Fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(got));
+  if (got < 0) {
     *err = path + ": read: " + std::strerror(errno);
     return false;
   }

@@ -79,7 +79,7 @@ TEST(SaveCommand, SavesTheBytesOfTheWordListTheFileGives) {
     std::string err;
     ASSERT_TRUE(OpenWordFile(reader, f.word_file, &err)) << err;
     reader.LineLength = kMaxEngineWord + 1;
-    for (std::string line; ReadWordLine(reader, &line);) AddWord(list, line, kMaxEngineWord);
+    for (std::string_view line; ReadWordLine(reader, &line);) AddWord(list, line, kMaxEngineWord);
     std::vector<uint8_t> before = ReadBytes(f.dictionary);
 
     CommandRun run = RunTool({"save", f.dictionary, f.word_file});

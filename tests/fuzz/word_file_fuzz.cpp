@@ -2,6 +2,9 @@
 // must keep its order, its unique texts of word characters and its one
 // Current entry, and hold exactly the words the lines give; the same bytes
 // give a Save, without a Word List, exactly the list's entries.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +21,12 @@ namespace {
 
 using namespace lexidor;
 
-// The bytes as a word file; false when no stream could be made of them.
+// The bytes as a word file, in a file in memory; false when none could be
+// made of them.
 bool OpenBytes(WordFileReader& reader, const uint8_t* data, size_t size) {
-  reader.Stream = fmemopen(const_cast<uint8_t*>(data), size, "rb");
-  return reader.Stream != nullptr;
+  reader.Fd = memfd_create("words", 0);
+  return reader.Fd >= 0 && ::write(reader.Fd, data, size) == static_cast<ssize_t>(size) &&
+         ::lseek(reader.Fd, 0, SEEK_SET) == 0;
 }
 
 }  // namespace
