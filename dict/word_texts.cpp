@@ -61,14 +61,17 @@ std::vector<std::string_view> InWordListOrder(const WordTexts& texts) {
   // string_view compares its bytes as unsigned char, as the Word List does.
   std::vector<std::string_view> views;
   views.reserve(texts.Ends.size());
-  std::string_view previous;
   bool sorted = true;
-  for (size_t i = 0; i < texts.Ends.size() && sorted; ++i) {
-    std::string_view text = TextAt(texts, i);
-    int order = i == 0 ? 1 : text.compare(previous);
-    sorted = order >= 0;
+  size_t begin = 0;
+  for (size_t end : texts.Ends) {
+    std::string_view text(texts.Text.data() + begin, end - begin);
+    begin = end;
+    int order = views.empty() ? 1 : text.compare(views.back());
     if (order > 0) views.push_back(text);
-    previous = text;
+    if (order < 0) {
+      sorted = false;
+      break;
+    }
   }
   if (sorted) return views;
 

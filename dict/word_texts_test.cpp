@@ -19,6 +19,8 @@ TEST(InWordListOrder, AscendingBytesEachTextOnce) {
       {{"B", "A-", "AB", "A'", "A", "B", "AB"}, {"A", "A'", "A-", "AB", "B"}},
       // Sorted already, equal texts side by side.
       {{"A", "A", "AB", "B", "B"}, {"A", "AB", "B"}},
+      // Sorted up to a point only: what came before is sorted with the rest.
+      {{"A", "A", "C", "D", "B", "A"}, {"A", "B", "C", "D"}},
       // Bytes above 127 sort after every letter, as unsigned bytes do.
       {{"\x8e", "Z", "ZZ", "Z"}, {"Z", "ZZ", "\x8e"}},
       // A word that begins another comes first; equal beginnings of 20

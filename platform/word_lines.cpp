@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -46,7 +47,9 @@ namespace {
 bool ReadBlock(WordFileReader& reader) {
   reader.At = reader.Held = 0;
   if (reader.NoMore) return false;
-  if (!reader.Buffer) reader.Buffer = std::make_unique<char[]>(kReadBytes);
+  // 8 bytes more than a read fills, so that a look at eight bytes at once
+  // never reaches past the buffer; all initialised.
+  if (!reader.Buffer) reader.Buffer = std::make_unique<char[]>(kReadBytes + 8);
   ssize_t got = reader.Read(reader.Fd, reader.Buffer.get(), kReadBytes);
   if (got > 0) {
     reader.Held = static_cast<size_t>(got);
@@ -60,10 +63,33 @@ bool ReadBlock(WordFileReader& reader) {
   return false;
 }
 
+bool EndsLineOrText(char c) { return c == '\n' || c == '\r' || c == kEndOfText; }
+
 // The line ends and Ctrl-Z lie at or below Ctrl-Z, the characters of
-// words above it: most bytes take one look.
-bool EndsLineOrText(char c) {
-  return static_cast<uint8_t>(c) <= kEndOfText && (c == '\n' || c == '\r' || c == kEndOfText);
+// words above it, so eight bytes are looked at in one: the place of the
+// first of the eight bytes from p that lies at or below Ctrl-Z, 8 where
+// none does. A borrow in the subtraction only runs up from such a byte,
+// so the lowest byte flagged is the first one.
+size_t FirstAtOrBelowEndOfText(const char* p) {
+  constexpr uint64_t kEachByte = 0x0101010101010101;
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  uint64_t flagged = (bytes - kEachByte * (kEndOfText + 1)) & ~bytes & (kEachByte * 0x80);
+  return flagged == 0 ? 8 : static_cast<size_t>(std::countr_zero(flagged)) / 8;
+}
+
+// The first line end or Ctrl-Z in [p, end), or end; it may look at the
+// (initialised) bytes up to 7 past end.
+const char* FindLineOrTextEnd(const char* p, const char* end) {
+  while (p < end) {
+    size_t low = FirstAtOrBelowEndOfText(p);
+    p += low;
+    if (low == 8) continue;
+    if (p >= end || EndsLineOrText(*p)) break;
+    ++p;  // a tab, a NUL: a character like any other
+  }
+  return std::min(p, end);
 }
 
 }  // namespace
@@ -102,8 +128,7 @@ bool ReadWordLine(WordFileReader& reader, std::string_view* line) {
     // Up to the next poll at most.
     const char* begin = reader.Buffer.get() + reader.At;
     const char* end = begin + std::min(reader.Held - reader.At, kPollBytes - taken % kPollBytes);
-    const char* p = begin;
-    while (p < end && !EndsLineOrText(*p)) ++p;
+    const char* p = FindLineOrTextEnd(begin, end);
     size_t characters = static_cast<size_t>(p - begin);
     size_t kept = std::min(characters, room);
     room -= kept;

@@ -59,8 +59,9 @@ struct WordFileReader {
   bool Failed = false;
   std::string Error;
 
-  // The bytes read but not yet taken: Buffer[At, Held). NoMore once a read
-  // gave the end of the file or failed; nothing is read after that.
+  // The bytes read but not yet taken: Buffer[At, Held), of kReadBytes + 8.
+  // NoMore once a read gave the end of the file or failed; nothing is read
+  // after that.
   std::unique_ptr<char[]> Buffer;
   size_t At = 0;
   size_t Held = 0;
