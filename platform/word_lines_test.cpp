@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -268,6 +270,35 @@ TEST(ReadWordLine, ReadsRandomFilesAsByteByByte) {
               ReadByteByByte(bytes, line_length, stop_at))
         << "seed " << seed;
   }
+}
+
+// Reads that give "AB\r", then fail with EIO, then would give more.
+int reads_made;
+ssize_t SecondReadFails(int, void* data, size_t size) {
+  const std::string_view given = ++reads_made == 1 ? "AB\r" : "CD\n";
+  if (reads_made == 2) {
+    errno = EIO;
+    return -1;
+  }
+  size = std::min(size, given.size());
+  std::memcpy(data, given.data(), size);
+  return static_cast<ssize_t>(size);
+}
+
+// The look for a LF after a CR is a read too: when it fails, the line
+// before is whole, but nothing after it is read.
+TEST(ReadWordLine, AReadErrorEndsTheTextEvenRightAfterACr) {
+  WordFileReader reader;
+  reader.Fd = ::open("/dev/null", O_RDONLY);
+  reads_made = 0;
+  reader.Read = SecondReadFails;
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (ReadWordLine(reader, &line)) lines.emplace_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"AB"}));
+  EXPECT_TRUE(reader.Failed);
+  EXPECT_EQ(reader.Error, "Input/output error");
+  EXPECT_EQ(reads_made, 2);
 }
 
 // A pipe hands over what was written so far: a CR LF that comes in two
