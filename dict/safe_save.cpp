@@ -29,15 +29,34 @@ void CountLeftOut(Engine& work, WordBatch& batch, std::string_view word, SaveRep
   }
 }
 
+// The bytes a Save starts from: the open dictionary's up to where the
+// reset cuts them, as the user sections behind would be dropped at once,
+// with room for as many bytes as it has, which a Save of the same words
+// fills again. Taken from the engine where it is closed after the Save.
+std::vector<uint8_t> SaveStart(Engine& engine, EngineAfterSave after) {
+  int64_t cut = UserWordsCut(engine);
+  size_t keep =
+      cut < 0 ? engine.Image.size() : std::min(engine.Image.size(), static_cast<size_t>(cut));
+  std::vector<uint8_t> bytes;
+  if (after == EngineAfterSave::Closed) {
+    bytes = std::move(engine.Image);
+    bytes.resize(keep);
+  } else {
+    bytes.reserve(engine.Image.size());
+    bytes.assign(engine.Image.begin(), engine.Image.begin() + static_cast<ptrdiff_t>(keep));
+  }
+  return bytes;
+}
+
 // The Save on a working copy: `image` becomes what the dictionary, whose
-// bytes `original` are, would hold after it.
-bool SaveIntoImage(const std::vector<uint8_t>& original, std::span<const std::string_view> words,
+// bytes `start` (SaveStart) holds, would hold after it.
+bool SaveIntoImage(std::vector<uint8_t> start, std::span<const std::string_view> words,
                    const SaveCountdown& countdown, std::vector<uint8_t>* image, std::string* err,
                    SaveReport& report) {
   Engine work;
   InitEngine(work);
   ReleaseNodeCache(work);
-  if (!OpenDictionaryImage(work, original)) {
+  if (!OpenDictionaryImage(work, std::move(start))) {
     *err = "the dictionary could not be opened";
     return false;
   }
@@ -124,9 +143,11 @@ bool AgreedToOverwrite(Engine& engine, const OverwriteQuestion& overwrite, Repla
 
 }  // namespace
 
-ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
-                       const SaveCountdown& countdown, const OverwriteQuestion& overwrite,
-                       std::string* err, SaveReport* report) {
+namespace {
+
+ReplaceResult SaveAndReplace(Engine& engine, std::span<const std::string_view> words,
+                             const SaveCountdown& countdown, const OverwriteQuestion& overwrite,
+                             std::string* err, SaveReport* report, EngineAfterSave after) {
   if (!engine.FileIsOpen) {
     *err = "no dictionary is open";
     return ReplaceResult::Unchanged;
@@ -155,7 +176,7 @@ ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
   DeferTermination(true);
   SaveReport counted;
   std::vector<uint8_t> image;
-  bool built = SaveIntoImage(engine.Image, words, countdown, &image, err, counted);
+  bool built = SaveIntoImage(SaveStart(engine, after), words, countdown, &image, err, counted);
   if (built && TerminationPending()) {
     *err = "the Save was interrupted";
     built = false;
@@ -170,6 +191,16 @@ ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
   if (Saved(result) && report) *report = counted;
   DeferTermination(false);
   EndByPendingSignal();
+  return result;
+}
+
+}  // namespace
+
+ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
+                       const SaveCountdown& countdown, const OverwriteQuestion& overwrite,
+                       std::string* err, SaveReport* report, EngineAfterSave after) {
+  ReplaceResult result = SaveAndReplace(engine, words, countdown, overwrite, err, report, after);
+  if (after == EngineAfterSave::Closed) CloseDictionary(engine);
   return result;
 }
 

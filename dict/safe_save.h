@@ -32,10 +32,10 @@ using OverwriteQuestion = std::function<bool()>;
 // SubtreeRenumber; the Word List passes its entries in their ascending
 // order, equal entries kept), writes the headers back and puts the result in place
 // of the dictionary through the engine's file system. The engine itself is
-// left open and unchanged. A damaged dictionary, and one that the engine
-// failed to read since it was opened (the Word List may then lack words),
-// is refused. A termination signal that arrives meanwhile abandons the
-// Save, then ends the run. `countdown` may be empty.
+// left open and unchanged, unless `after` says otherwise. A damaged dictionary, and one that the
+// engine failed to read since it was opened (the Word List may then lack words), is refused. A
+// termination signal that arrives meanwhile abandons the Save, then ends the run. `countdown` may
+// be empty.
 //
 // Whether the dictionary was changed on disk is looked at before the Save
 // begins and again right before its file is replaced; each time it was,
@@ -55,10 +55,17 @@ struct SaveReport {
   size_t NoRoom = 0;       // no user section could take it
 };
 
+// What becomes of the engine: a run that goes on with the dictionary
+// keeps it open as it was; one that closes it after the Save (a command of
+// lexidor-dict) has it closed, and its image becomes the working copy
+// instead of being copied.
+enum class EngineAfterSave { KeptOpen, Closed };
+
 // `report`, when given, is filled in when the Save is in place.
 ReplaceResult SafeSave(Engine& engine, std::span<const std::string_view> words,
                        const SaveCountdown& countdown, const OverwriteQuestion& overwrite,
-                       std::string* err, SaveReport* report = nullptr);
+                       std::string* err, SaveReport* report = nullptr,
+                       EngineAfterSave after = EngineAfterSave::KeptOpen);
 
 // What a Save that ended with `result` (other than Replaced) left, for a
 // message: "not saved, the file is as it was: ERR", "saved, but ERR", and

@@ -90,27 +90,27 @@ void EnumerateUserWords(Engine& engine, const UserWordCallback& callback) {
     if (section.Header.MainFlag == 0) WalkSection(engine, section, callback);
 }
 
-void RemoveUserWords(Engine& engine) {
-  if (!engine.FileIsOpen) return;
+int64_t UserWordsCut(const Engine& engine) {
+  if (!engine.FileIsOpen || engine.FileDamaged) return -1;
   // The head of the list lies last in the file, so the first main section
   // met from the head is the last one in the file.
-  const Section* last_main = nullptr;
   for (const Section& section : engine.SectionList) {
-    if (section.Header.MainFlag != 0) {
-      last_main = &section;
-      break;
-    }
+    if (section.Header.MainFlag == 0) continue;
+    // The cut keeps every used node of the last main section, counting
+    // UsedCount as the highest index in use (one node more than needed
+    // when a section counts the next free index instead), and never
+    // reaches past its node array, so that the chain ends there when the
+    // file is read again.
+    const SectionHeader& header = section.Header;
+    int64_t used = std::clamp<int64_t>(header.UsedCount, 0, std::max(header.Capacity, 0));
+    return NodeOffset(section, static_cast<NodeIndex>(used)) + kNodeSize;
   }
-  if (!last_main || engine.FileDamaged) return;
+  return -1;
+}
 
-  // The cut keeps every used node of the last main section, counting
-  // UsedCount as the highest index in use (one node more than needed when a
-  // section counts the next free index instead), and never reaches past its
-  // node array, so that the chain ends there when the file is read again.
-  const SectionHeader& header = last_main->Header;
-  int64_t used = std::clamp<int64_t>(header.UsedCount, 0, std::max(header.Capacity, 0));
-  int64_t cut = NodeOffset(*last_main, static_cast<NodeIndex>(used)) + kNodeSize;
-
+void RemoveUserWords(Engine& engine) {
+  int64_t cut = UserWordsCut(engine);
+  if (cut < 0) return;
   for (const Section& section : engine.SectionList)
     if (section.Header.MainFlag != 0) WriteHeader(engine, section);
   if (cut < ImageSize(engine)) engine.Image.resize(static_cast<size_t>(cut));

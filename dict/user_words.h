@@ -16,6 +16,11 @@ using UserWordCallback = std::function<void(std::string_view word)>;
 // extensions.
 void EnumerateUserWords(Engine& engine, const UserWordCallback& callback);
 
+// Where RemoveUserWords cuts the image: right after the used nodes of the
+// last main section; -1 where it leaves the file as it is (no main
+// section, a damaged file, none open).
+int64_t UserWordsCut(const Engine& engine);
+
 // Cuts the user sections behind the last main section off the image, writes
 // the main-section headers back and reopens the dictionary from the image. A damaged file
 // (Engine::FileDamaged) is left as it is.

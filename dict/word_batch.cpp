@@ -154,7 +154,8 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;
   // Out of order, or a section that CreateUserSection refuses: the engine
   // itself takes over.
-  if ((!batch.Ends.empty() && copy < WordAt(batch, batch.Ends.size() - 1)) || header_pos < 0) {
+  if ((!batch.Ends.empty() && copy < WordAt(batch, batch.Ends.size() - 1)) || header_pos < 0 ||
+      batch.Text.size() + copy.size() > std::numeric_limits<uint32_t>::max()) {
     WriteHeldSections(engine, batch);
     return InsertUserWord(engine, word, true);
   }
@@ -187,7 +188,7 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   section.UsedCount += static_cast<int32_t>(copy.size() - shared);
   section.Words.push_back(static_cast<uint32_t>(batch.Ends.size()));
   batch.Text += copy;
-  batch.Ends.push_back(batch.Text.size());
+  batch.Ends.push_back(static_cast<uint32_t>(batch.Text.size()));
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;
 }

@@ -34,9 +34,11 @@ struct HeldSection {
 struct WordBatch {
   bool Held = false;  // sections are held here, not in the image
   // Every word stored by the batch, ascending, one after another in Text;
-  // Ends[i] is where word i ends.
+  // Ends[i] is where word i ends. Four bytes an end keep a Save of 100,000
+  // words 100 pages smaller; a batch whose Text would outgrow them hands
+  // its words to InsertUserWord.
   std::string Text;
-  std::vector<size_t> Ends;
+  std::vector<uint32_t> Ends;
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
   // The sections but the newest by their free slots (0 to kRoomLimit),
   // each set by age: the newest with room for a word is the last of the

@@ -167,7 +167,8 @@ int ImportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
   std::string why;
   SaveReport saved;
   ReplaceResult result =
-      added > 0 ? SafeSave(engine, words, {}, {}, &why, &saved) : ReplaceResult::Replaced;
+      added > 0 ? SafeSave(engine, words, {}, {}, &why, &saved, EngineAfterSave::Closed)
+                : ReplaceResult::Replaced;
   if (result != ReplaceResult::Replaced) {
     CloseForCommand(engine, kExitError, err);
     return CommandError(err, path + ": " + SaveOutcomeText(result, why));

@@ -63,7 +63,7 @@ int SaveCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   // overwritten: it is not.
   std::vector<std::string_view> list = InWordListOrder(words);
   SaveReport report;
-  ReplaceResult result = SafeSave(engine, list, {}, {}, &why, &report);
+  ReplaceResult result = SafeSave(engine, list, {}, {}, &why, &report, EngineAfterSave::Closed);
   int closed = CloseForCommand(engine, kExitOk, err);
   std::string saved = "saved a Word List of " + Count(list.size(), "word", "words");
   if (result == ReplaceResult::Unsynced)
