@@ -45,15 +45,18 @@ struct LookupFilter {
   bool InPairs = false;  // listed in the index's pair lists, at Place
   int Place = 0;
 
-  std::string PathWord;
-  std::vector<NodeIndex> PathRuns;
+  // The path, in place: lookup asks for it with every word.
+  std::array<char, kMaxEngineWord> PathWord;
+  std::array<NodeIndex, kMaxEngineWord> PathRuns;
+  uint8_t PathWordLength = 0;
+  uint8_t PathDepths = 0;  // the entries of PathRuns in use; 0: no path kept
 
   LookupFilter() = default;
   LookupFilter(const LookupFilter&) {}
   LookupFilter& operator=(const LookupFilter&) {
     State = FilterState::Unknown;
     InPairs = false;
-    PathRuns.clear();
+    PathDepths = 0;
     return *this;
   }
 };

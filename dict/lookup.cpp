@@ -15,36 +15,53 @@ namespace {
 // word nor leads further does not stop the scan; a matching node that leads
 // into a child run does, whatever the child run answers. A run that never
 // ends with LastSibling ends at the end of its node array or of the image,
-// where ReadNode yields a LastSibling node. `path`, when given, gets the run
-// in which each letter from `d` on was sought.
+// where ReadNode yields a LastSibling node. `filter`, when given, gets the
+// run in which each letter from `d` on was sought as its path.
 bool MatchRun(Engine& engine, const Section& section, std::string_view word, NodeIndex run,
-              size_t d, std::vector<NodeIndex>* path = nullptr) {
-  if (path) path->resize(d);
-  // Nodes up to `last` are three bytes of the image each; any other goes
-  // through ReadNode.
+              size_t d, LookupFilter* filter = nullptr) {
+  // Nodes 1 to `last` are three bytes of the image each, node i at
+  // nodes + 3 * i; any other goes through ReadNode. Lookup passes a few
+  // nodes for every word of a Save, so this loop is kept to the bytes.
   const int64_t last = LastNodeInImage(engine, section);
+  const uint8_t* nodes = last >= 1 ? engine.Image.data() + NodeOffset(section, 0) : nullptr;
+  int64_t read = 0;
+  bool found = false;
   for (;; ++d) {
-    if (path) path->push_back(run);
+    if (filter) {
+      filter->PathRuns[d] = run;
+      filter->PathDepths = static_cast<uint8_t>(d + 1);
+    }
     uint8_t code = engine.LetterToCode[static_cast<uint8_t>(word[d])];
     bool last_letter = d + 1 == word.size();
     NodeIndex next = 0;
-    for (NodeIndex i = run; next == 0; ++i) {
-      TrieNode node;
+    for (NodeIndex i = run;; ++i) {
+      uint8_t flags;
+      uint32_t child;
       if (i >= 1 && i <= last) {
-        ++engine.NodesRead;
-        const uint8_t* at = engine.Image.data() + NodeOffset(section, i);
-        node = UnpackNode({at[0], at[1], at[2]});
+        ++read;
+        const uint8_t* at = nodes + kNodeSize * static_cast<ptrdiff_t>(i);
+        flags = static_cast<uint8_t>(at[2] >> 1);
+        child = at[0] | at[1] << 8 | (at[2] & 1u) << 16;
       } else {
+        TrieNode node;
         ReadNode(engine, section, i, node);
+        flags = node.Flags;
+        child = static_cast<uint32_t>(ChildOf(node));
       }
-      if ((node.Flags & kLetterMask) == code) {
-        if (last_letter && (node.Flags & EndOfWord)) return true;
-        if (!last_letter) next = ChildOf(node);
+      if ((flags & kLetterMask) == code) {
+        if (last_letter && (flags & EndOfWord)) {
+          found = true;
+          break;
+        }
+        if (!last_letter) next = static_cast<NodeIndex>(child);
       }
-      if (next == 0 && (node.Flags & LastSibling)) return false;
+      if (next != 0 || (flags & LastSibling)) break;
     }
+    if (found || next == 0) break;
     run = next;
   }
+  engine.NodesRead += read;
+  return found;
 }
 
 using FilterState = LookupFilter::FilterState;
@@ -56,15 +73,16 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word)
   LookupFilter& filter = section.Filter;
   if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
   size_t resume = 0;
-  if (!filter.PathRuns.empty()) {
-    const std::string& before = filter.PathWord;
+  NodeIndex run = 1;
+  if (filter.PathDepths > 0) {
+    std::string_view before(filter.PathWord.data(), filter.PathWordLength);
     resume = std::min({SharedLength(word, before), word.size() - 1, before.size() - 1,
-                       filter.PathRuns.size() - 1});
-  } else {
-    filter.PathRuns.push_back(1);
+                       size_t{filter.PathDepths} - 1});
+    run = filter.PathRuns[resume];
   }
-  filter.PathWord = word;
-  return MatchRun(engine, section, word, filter.PathRuns[resume], resume, &filter.PathRuns);
+  std::copy(word.begin(), word.end(), filter.PathWord.begin());
+  filter.PathWordLength = static_cast<uint8_t>(word.size());
+  return MatchRun(engine, section, word, run, resume, &filter);
 }
 
 // Reads the root run and every run below it, as far as the section's node
@@ -74,7 +92,7 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word)
 void MakeLookupFilter(Engine& engine, const Section& section) {
   LookupFilter& filter = section.Filter;
   filter.State = FilterState::Unusable;
-  filter.PathRuns.clear();
+  filter.PathDepths = 0;
   if (engine.IoFailed) return;
   auto inside = [&](NodeIndex i) {
     return i >= 1 && i <= section.Header.Capacity &&
