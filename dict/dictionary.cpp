@@ -12,6 +12,10 @@ namespace lexidor {
 
 namespace {
 
+// The first read of a dictionary: the main stock and a hundred thousand
+// user words several times over, whole, in memory of its own size.
+constexpr int64_t kFirstRead = 4 << 20;
+
 // Whether a section's header can describe what the engine relies on: node
 // 1 holds the root run (a user section always uses it; with a UsedCount
 // below 1 new nodes would land on the section's own header), every node
@@ -139,17 +143,35 @@ bool OpenDictionary(Engine& engine, const std::string& path, OpenMode mode) {
                          engine.Files->Resolve(path, &engine.OpenTarget.Path, &err);
   engine.OpenTarget.Tail = DictionaryInterimTail;
 
-  // The headers one by one, then, in one read, every byte they prove to be
-  // the dictionary's; nothing after the node array of the last of them.
-  int64_t kept = WalkChain(engine, size, [&](int64_t pos, HeaderBytes& bytes) {
+  // The file is read from its start in pieces, each as large as all those
+  // before it, as far as the headers need and then as far as they prove
+  // bytes to be the dictionary's; nothing after the node array of the last
+  // of them. A dictionary of a few megabytes is one read, and a file far
+  // larger than its chain (a sparse file, a header claiming 2 GiB) is read
+  // no further than twice what the chain holds.
+  std::vector<uint8_t>& image = engine.Image;
+  auto read_up_to = [&](int64_t end) {
+    auto had = static_cast<int64_t>(image.size());
+    if (end <= had) return true;
+    int64_t want = std::min(size, std::max({end, 2 * had, kFirstRead}));
+    image.resize(static_cast<size_t>(want));
     size_t got = 0;
-    if (file->ReadAt(pos, bytes.data(), bytes.size(), &got, &err) && got == bytes.size())
-      return true;
-    NoteIoError(engine, err.empty() ? "read: short read" : err);
+    bool read = file->ReadAt(had, image.data() + had, static_cast<size_t>(want - had), &got, &err);
+    image.resize(static_cast<size_t>(had) + (read ? got : 0));
+    if (read && static_cast<int64_t>(image.size()) >= end) return true;
+    if (read)
+      err = "read: the file ends after " + std::to_string(image.size()) + " of " +
+            std::to_string(end) + " bytes";
+    NoteIoError(engine, err);
     return false;
+  };
+  int64_t kept = WalkChain(engine, size, [&](int64_t pos, HeaderBytes& bytes) {
+    if (!read_up_to(pos + kHeaderSize)) return false;
+    std::copy_n(image.begin() + pos, kHeaderSize, bytes.begin());
+    return true;
   });
-  bool read = !engine.SectionList.empty() && ReadWhole(*file, kept, &engine.Image, &err);
-  if (!engine.SectionList.empty() && !read) NoteIoError(engine, err);
+  bool read = !engine.SectionList.empty() && read_up_to(kept);
+  if (read) image.resize(static_cast<size_t>(kept));
   if (!file->Close(&err) && read) NoteIoError(engine, err);
   if (!read) {
     engine.SectionList.clear();

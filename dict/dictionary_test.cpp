@@ -217,30 +217,48 @@ TEST(OpenDictionary, ReadsTheFileOnceAndClosesIt) {
   InitEngine(engine);
   ASSERT_TRUE(OpenDictionary(engine, "D"));
   EXPECT_EQ(counting.counts().opens, 1);
-  EXPECT_EQ(counting.counts().reads, 3 + 1);
+  EXPECT_EQ(counting.counts().reads, 1);
   EXPECT_FALSE(engine.IoFailed);
   EXPECT_EQ(engine.Image, ThreeSections());
 
-  struct Case {
-    int64_t failed_read;
-    bool opens;
-    size_t sections;
-  } cases[] = {{1, false, 0}, {2, true, 1}, {3, true, 2}, {4, false, 0}};
-  for (const Case& c : cases) {
-    FaultyFileSystem faulty(memory, {.first = c.failed_read, .error = EIO, .targets = kFaultReads});
-    Engine faulted;
-    faulted.Files = &faulty;
-    InitEngine(faulted);
-    EXPECT_EQ(OpenDictionary(faulted, "D"), c.opens) << c.failed_read;
-    EXPECT_EQ(faulted.FileIsOpen, c.opens) << c.failed_read;
-    EXPECT_EQ(faulted.SectionList.size(), c.sections) << c.failed_read;
-    EXPECT_TRUE(faulted.IoFailed) << c.failed_read;
-    EXPECT_EQ(faulted.IoError, std::string("read: ") + strerror(EIO)) << c.failed_read;
-    if (c.opens) {
-      EXPECT_EQ(ListedOrder(faulted), std::string("BA").substr(2 - c.sections));
-      EXPECT_EQ(ImageSize(faulted), c.sections == 1 ? kOffsetB : kOffsetC);
-    }
-  }
+  FaultyFileSystem faulty(memory, {.first = 1, .error = EIO, .targets = kFaultReads});
+  Engine faulted;
+  faulted.Files = &faulty;
+  InitEngine(faulted);
+  EXPECT_FALSE(OpenDictionary(faulted, "D"));
+  EXPECT_FALSE(faulted.FileIsOpen);
+  EXPECT_TRUE(faulted.SectionList.empty());
+  EXPECT_EQ(faulted.IoError, std::string("read: ") + strerror(EIO));
+}
+
+// A file larger than the first read is read on in a piece as large as what
+// was read: a read that fails there ends the chain before the header it
+// would have brought, and the engine opens with the sections before it,
+// the failure noted.
+TEST(OpenDictionary, ReadsALargerFileInPiecesThatDouble) {
+  // The first read ends inside section 11.
+  const std::vector<uint8_t> large = LargeDictionary(12);
+  const int64_t twelfth = 11 * (kHeaderSize + kNodeSize * int64_t{kMaxChildIndex});
+  MemoryFileSystem memory;
+  memory.Put("D", large);
+  FaultyFileSystem counting(memory);
+  Engine engine;
+  engine.Files = &counting;
+  InitEngine(engine);
+  ASSERT_TRUE(OpenDictionary(engine, "D"));
+  EXPECT_EQ(counting.counts().reads, 2);
+  EXPECT_EQ(ListedOrder(engine), "LKJIHGFEDCBA");
+  EXPECT_EQ(engine.Image, large);
+
+  FaultyFileSystem faulty(memory, {.first = 2, .error = EIO, .targets = kFaultReads});
+  Engine faulted;
+  faulted.Files = &faulty;
+  InitEngine(faulted);
+  ASSERT_TRUE(OpenDictionary(faulted, "D"));
+  EXPECT_EQ(ListedOrder(faulted), "KJIHGFEDCBA");
+  EXPECT_EQ(ImageSize(faulted), twelfth);
+  EXPECT_TRUE(faulted.IoFailed);
+  EXPECT_EQ(faulted.IoError, std::string("read: ") + strerror(EIO));
 }
 
 // Header changes reach the image at FlushAndClose, and only when the

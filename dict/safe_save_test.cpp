@@ -127,13 +127,15 @@ TEST(SafeSave, RefusesADamagedDictionary) {
 // words, and the Save refuses; a failed read of the bytes leaves nothing
 // open to save.
 TEST(SafeSave, RefusesADictionaryThatWasNotReadWhole) {
+  // Read 1 brings the first sections, read 2 the last one, and a failed
+  // read 2 leaves the dictionary open without it.
   struct Case {
-    int64_t failed_read;  // 1 and 2: the headers; 3: the bytes
+    int64_t failed_read;
     bool opens;
-  } cases[] = {{2, true}, {3, false}};
+  } cases[] = {{2, true}, {1, false}};
   for (const Case& c : cases) {
     MemoryFileSystem memory;
-    memory.Put("D", SmallDictionary());
+    memory.Put("D", LargeDictionary(12));
     FaultyFileSystem faulty(memory, {.first = c.failed_read, .error = EIO, .targets = kFaultReads});
     Engine engine;
     engine.Files = &faulty;
@@ -146,7 +148,7 @@ TEST(SafeSave, RefusesADictionaryThatWasNotReadWhole) {
     EXPECT_NE(err.find(c.opens ? "could not be read whole" : "no dictionary is open"),
               std::string::npos)
         << err;
-    EXPECT_EQ(*memory.Get("D"), SmallDictionary()) << c.failed_read;
+    EXPECT_EQ(*memory.Get("D"), LargeDictionary(12)) << c.failed_read;
   }
 }
 

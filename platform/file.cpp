@@ -167,16 +167,6 @@ std::unique_ptr<File> PosixFileSystem::Open(const std::string& path, OpenMode mo
   return std::make_unique<PosixFile>(fd);
 }
 
-bool ReadWhole(File& file, int64_t count, std::vector<uint8_t>* bytes, std::string* err) {
-  bytes->resize(static_cast<size_t>(count));
-  size_t got = 0;
-  if (!file.ReadAt(0, bytes->data(), bytes->size(), &got, err)) return false;
-  if (got == bytes->size()) return true;
-  *err = "read: the file ends after " + std::to_string(got) + " of " + std::to_string(count) +
-         " bytes";
-  return false;
-}
-
 bool File::Identify(FileIdentity*, std::string* err) {
   *err = "this file cannot tell what it is";
   return false;

@@ -89,10 +89,6 @@ class File {
   virtual bool Identify(FileIdentity* id, std::string* err);
 };
 
-// The first `count` bytes of `file` into *bytes, in one read; false, *err
-// saying why, when it fails or the file holds fewer.
-bool ReadWhole(File& file, int64_t count, std::vector<uint8_t>* bytes, std::string* err);
-
 // Opens existing files; never creates one.
 class FileSystem {
  public:

@@ -35,11 +35,6 @@ TEST(PosixFile, ReadsAsTheFileInMemoryDoes) {
     ASSERT_EQ(got_a, got_b) << "step " << step << " at " << at;
     ASSERT_EQ(a, b) << "step " << step << " at " << at;
   }
-  std::vector<uint8_t> whole;
-  ASSERT_TRUE(ReadWhole(*disk, 40000, &whole, &err)) << err;
-  EXPECT_EQ(whole, start);
-  EXPECT_FALSE(ReadWhole(*disk, 40001, &whole, &err));
-  EXPECT_EQ(err, "read: the file ends after 40000 of 40001 bytes");
 }
 
 TEST(PosixFile, ReportsReadsOnAClosedFile) {

@@ -34,6 +34,19 @@ inline void AppendTestSection(std::vector<uint8_t>& image, bool main,
   AppendSection(image, TestHeader(main, n, n), nodes);
 }
 
+// A dictionary that one read at open does not take whole: `count` main
+// sections of the largest capacity, each holding A; the letter of section
+// i ('A' + i) is its WordCount.
+inline std::vector<uint8_t> LargeDictionary(int count) {
+  std::vector<uint8_t> image;
+  for (int i = 0; i < count; ++i) {
+    SectionHeader header = TestHeader(true, 1, kMaxChildIndex);
+    header.WordCount = 'A' + i;
+    AppendSection(image, header, {MakeNode('A', LastSibling | EndOfWord, 0)});
+  }
+  return image;
+}
+
 // An engine, without its node cache unless asked, on a memory file "D";
 // bytes() are the engine's image, which its writes change.
 struct OpenTestDictionary {
