@@ -12,8 +12,8 @@
 namespace lexidor {
 
 // Opens an existing dictionary (never creates one): reads its chain of
-// headers into SectionList, the section last in the file at the head, then
-// the bytes they hold into the image in one read, and closes the file.
+// headers into SectionList, the section last in the file at the head, and
+// the bytes they hold into the image, and closes the file.
 // Returns false when the file cannot be opened or read, or holds no
 // complete header. `mode` says whether this run may change the dictionary:
 // a file that this user may only read is opened for reading only.
