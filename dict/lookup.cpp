@@ -35,27 +35,24 @@ bool MatchRun(Engine& engine, const Section& section, std::string_view word, Nod
     bool last_letter = d + 1 == word.size();
     NodeIndex next = 0;
     for (NodeIndex i = run;; ++i) {
-      uint8_t flags;
-      uint32_t child;
+      TrieNode node;
       if (i >= 1 && i <= last) {
         ++read;
         const uint8_t* at = nodes + kNodeSize * static_cast<ptrdiff_t>(i);
-        flags = static_cast<uint8_t>(at[2] >> 1);
-        child = at[0] | at[1] << 8 | (at[2] & 1u) << 16;
+        node.Flags = static_cast<uint8_t>(at[2] >> 1);
+        // The child only where the letter matches: most nodes passed do not.
+        if ((node.Flags & kLetterMask) == code) node.Child = {at[0], at[1], uint8_t(at[2] & 1)};
       } else {
-        TrieNode node;
         ReadNode(engine, section, i, node);
-        flags = node.Flags;
-        child = static_cast<uint32_t>(ChildOf(node));
       }
-      if ((flags & kLetterMask) == code) {
-        if (last_letter && (flags & EndOfWord)) {
+      if ((node.Flags & kLetterMask) == code) {
+        if (last_letter && (node.Flags & EndOfWord)) {
           found = true;
           break;
         }
-        if (!last_letter) next = static_cast<NodeIndex>(child);
+        if (!last_letter) next = ChildOf(node);
       }
-      if (next != 0 || (flags & LastSibling)) break;
+      if (next != 0 || (node.Flags & LastSibling)) break;
     }
     if (found || next == 0) break;
     run = next;
@@ -247,16 +244,15 @@ bool FoundInSections(Engine& engine, std::string_view word) {
 
 bool LookupWord(Engine& engine, std::string_view word) {
   std::array<char, kMaxEngineWord> buffer;
-  return LookupEngineWord(engine, EngineWordIn(word, buffer), {});
+  return LookupEngineWord(engine, EngineWordIn(word, buffer));
 }
 
-bool LookupEngineWord(Engine& engine, std::string_view word,
-                      const std::function<bool(std::string_view)>& held_elsewhere) {
+bool LookupEngineWord(Engine& engine, std::string_view word, const HeldElsewhere& held) {
   // The "'S" rule: a word absent from every section counts as present when
   // its stem without the final "'S" does, applied again to the stem.
   for (;;) {
     if (word.size() < 2) return true;
-    if (held_elsewhere && held_elsewhere(word)) return true;
+    if (held.Holds && held.Holds(held.Words, word)) return true;
     if (FoundInSections(engine, word)) return true;
     if (!word.ends_with("'S")) return false;
     word.remove_suffix(2);

@@ -22,7 +22,7 @@ int RoomBucket(const HeldSection& section) {
 // Word i of the batch.
 std::string_view WordAt(const WordBatch& batch, size_t i) {
   size_t begin = i == 0 ? 0 : batch.Ends[i - 1];
-  return std::string_view(batch.Text).substr(begin, batch.Ends[i] - begin);
+  return std::string_view(batch.Text.data() + begin, batch.Ends[i] - begin);
 }
 
 // Whether the batch has stored the word. The batch looks up only words
@@ -119,7 +119,10 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
 // LookupWord of a word as StoredWord makes it (already in the engine's
 // form), with the batch's words.
 bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored) {
-  return LookupEngineWord(engine, stored, [&](std::string_view w) { return Holds(batch, w); });
+  HeldElsewhere held{&batch, [](const void* words, std::string_view word) {
+                       return Holds(*static_cast<const WordBatch*>(words), word);
+                     }};
+  return LookupEngineWord(engine, stored, held);
 }
 
 }  // namespace
