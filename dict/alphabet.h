@@ -65,6 +65,18 @@ constexpr char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Whether each of eight bytes, loaded from memory as one number, is one of
+// A to Z: most of a word is, and the filters then pass eight of its
+// characters at once. Exact for any bytes: one at or above 128 is no
+// letter, and the borrows and carries below cannot reach the tested bits
+// of a byte that is under 128.
+constexpr bool EightUpperLetters(uint64_t bytes) {
+  constexpr uint64_t kEachByte = 0x0101010101010101;
+  uint64_t below = (bytes - kEachByte * 'A') & ~bytes;
+  uint64_t above = (bytes + kEachByte * (127 - 'Z')) | bytes;
+  return ((below | above) & kEachByte * 0x80) == 0;
+}
+
 // Whether `c` is one of the symbols, a to z counting as A to Z: a character
 // that a word given to the engine may hold.
 constexpr bool IsSymbolInEitherCase(char c) { return SymbolCode(c) >= 0 || (c >= 'a' && c <= 'z'); }

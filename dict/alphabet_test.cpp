@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace lexidor {
 namespace {
 
@@ -29,6 +31,35 @@ TEST(Alphabet, EveryTableAgreesOnEverySymbol) {
     EXPECT_EQ(SymbolCode(c), -1) << int{c};
     EXPECT_FALSE(IsSymbolInEitherCase(c)) << int{c};
     EXPECT_EQ(kLetterToCode[static_cast<uint8_t>(c)], 0) << int{c};
+  }
+}
+
+// Every byte value in every place of eight letters, and random numbers,
+// against a look at each byte: borrows and carries between the bytes must
+// never change the answer.
+TEST(EightUpperLetters, AgreesWithEachByteAlone) {
+  auto each_byte = [](uint64_t bytes) {
+    for (int i = 0; i < 8; ++i) {
+      auto b = static_cast<uint8_t>(bytes >> (8 * i));
+      if (b < 'A' || b > 'Z') return false;
+    }
+    return true;
+  };
+  for (int place = 0; place < 8; ++place) {
+    for (unsigned b = 0; b < 256; ++b) {
+      uint64_t bytes = 0x4d4d4d4d4d4d4d4d;  // MMMMMMMM
+      bytes = (bytes & ~(uint64_t{0xff} << (8 * place))) | uint64_t{b} << (8 * place);
+      EXPECT_EQ(EightUpperLetters(bytes), each_byte(bytes)) << place << ' ' << b;
+    }
+  }
+  std::mt19937_64 random(14);
+  for (int i = 0; i < 100000; ++i) {
+    uint64_t bytes = random();
+    // Mostly letters, so that both answers come up.
+    for (int j = 0; j < 8; ++j)
+      if (random() % 4 != 0)
+        bytes = (bytes & ~(uint64_t{0xff} << (8 * j))) | uint64_t{'A' + random() % 26} << (8 * j);
+    ASSERT_EQ(EightUpperLetters(bytes), each_byte(bytes)) << std::hex << bytes;
   }
 }
 

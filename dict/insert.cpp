@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "dict/alphabet.h"
@@ -126,7 +128,15 @@ constexpr std::array<char, 256> kStoredChar = [] {
 
 std::string_view StoredWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer) {
   size_t n = std::min(word.size(), kMaxEngineWord);
-  for (size_t i = 0; i < n; ++i) buffer[i] = kStoredChar[static_cast<uint8_t>(word[i])];
+  size_t i = 0;
+  // A to Z stay as they are, eight at a time: a Save stores every word so.
+  for (; i + 8 <= n; i += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, word.data() + i, sizeof bytes);
+    if (!EightUpperLetters(bytes)) break;
+    std::memcpy(buffer.data() + i, &bytes, sizeof bytes);
+  }
+  for (; i < n; ++i) buffer[i] = kStoredChar[static_cast<uint8_t>(word[i])];
   return std::string_view(buffer.data(), n);
 }
 

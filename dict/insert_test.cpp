@@ -68,6 +68,24 @@ std::vector<std::string> RandomWords(unsigned seed, int count,
   return {words.begin(), words.end()};
 }
 
+// Each byte in each place of a word longer than eight letters, either side
+// of where eight are taken at once: a to z stored upper case, the 32
+// symbols as they are, any other byte as A; past 30 characters nothing.
+TEST(StoredWord, EveryByteInEveryPlace) {
+  for (size_t place = 0; place < 12; ++place) {
+    for (unsigned b = 0; b < 256; ++b) {
+      std::string word(12, 'M');
+      word[place] = static_cast<char>(b);
+      char c = AsciiUpper(static_cast<char>(b));
+      std::string expected(12, 'M');
+      expected[place] = SymbolCode(c) < 0 ? 'A' : c;
+      ASSERT_EQ(StoredWord(word), expected) << place << ' ' << b;
+    }
+  }
+  EXPECT_EQ(StoredWord(std::string(31, 'q')), std::string(30, 'Q'));
+  EXPECT_EQ(StoredWord("don't-stop"), "DON'T-STOP");
+}
+
 TEST(InsertUserWord, WorkedExampleNodeForNode) {
   struct Step {
     const char* word;

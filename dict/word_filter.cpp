@@ -24,19 +24,6 @@ constexpr std::array<char, 256> kFiltered = [] {
 
 }  // namespace
 
-namespace {
-
-constexpr uint64_t kEachByte = 0x0101010101010101;
-
-// Whether every one of the 8 bytes lies in [low, high] (both below 128).
-bool AllBetween(uint64_t bytes, uint8_t low, uint8_t high) {
-  uint64_t below = (bytes - kEachByte * low) & ~bytes;
-  uint64_t above = (bytes + kEachByte * (127 - high)) | bytes;
-  return ((below | above) & kEachByte * 0x80) == 0;
-}
-
-}  // namespace
-
 size_t AppendFilteredWord(std::string_view word, size_t length, std::string& text) {
   // Copied as it is, then filtered where it lies: the bytes written are
   // the word's, where room made for them would first be filled with zeros.
@@ -52,8 +39,8 @@ size_t AppendFilteredWord(std::string_view word, size_t length, std::string& tex
   for (; last - in >= 8; in += 8, out += 8) {
     uint64_t bytes;
     std::memcpy(&bytes, in, sizeof bytes);
-    bytes &= ~(kEachByte * 0x20);
-    if (!AllBetween(bytes, 'A', 'Z')) break;
+    bytes &= ~uint64_t{0x2020202020202020};
+    if (!EightUpperLetters(bytes)) break;
     std::memcpy(out, &bytes, sizeof bytes);
   }
   for (; in != last; ++in) {
