@@ -50,6 +50,10 @@ struct LookupFilter {
   std::array<NodeIndex, kMaxEngineWord> PathRuns;
   uint8_t PathWordLength = 0;
   uint8_t PathDepths = 0;  // the entries of PathRuns in use; 0: no path kept
+  // The word searched last was missed at its letter PathDepths - 1, which
+  // was not its last: so is every word that shares that letter and goes on
+  // past it, as the same run is scanned for the same letter.
+  bool PathMissed = false;
 
   LookupFilter() = default;
   LookupFilter(const LookupFilter&) {}

@@ -54,7 +54,10 @@ bool MatchRun(Engine& engine, const Section& section, std::string_view word, Nod
       }
       if (next != 0 || (node.Flags & LastSibling)) break;
     }
-    if (found || next == 0) break;
+    if (found || next == 0) {
+      if (filter) filter->PathMissed = !found && !last_letter;
+      break;
+    }
     run = next;
   }
   engine.NodesRead += read;
@@ -71,14 +74,19 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word)
   if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
   size_t resume = 0;
   NodeIndex run = 1;
+  bool missed = false;
   if (filter.PathDepths > 0) {
     std::string_view before(filter.PathWord.data(), filter.PathWordLength);
-    resume = std::min({SharedLength(word, before), word.size() - 1, before.size() - 1,
-                       size_t{filter.PathDepths} - 1});
+    size_t shared = SharedLength(word, before);
+    size_t deepest = size_t{filter.PathDepths} - 1;
+    missed = filter.PathMissed && shared > deepest && word.size() > deepest + 1;
+    resume = std::min({shared, word.size() - 1, before.size() - 1, deepest});
     run = filter.PathRuns[resume];
   }
   std::copy(word.begin(), word.end(), filter.PathWord.begin());
   filter.PathWordLength = static_cast<uint8_t>(word.size());
+  // The path and the miss stay as they are.
+  if (missed) return false;
   return MatchRun(engine, section, word, run, resume, &filter);
 }
 
