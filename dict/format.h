@@ -40,15 +40,34 @@ inline size_t SharedLength(std::string_view a, std::string_view b) {
   size_t limit = std::min(a.size(), b.size());
   size_t n = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    for (; n + 8 <= limit; n += 8) {
+    auto differ_at = [&](size_t at) {
       uint64_t x, y;
-      std::memcpy(&x, a.data() + n, 8);
-      std::memcpy(&y, b.data() + n, 8);
-      if (x != y) return n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+      std::memcpy(&x, a.data() + at, 8);
+      std::memcpy(&y, b.data() + at, 8);
+      return x == y ? 8 : static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+    };
+    for (; n + 8 <= limit; n += 8)
+      if (size_t d = differ_at(n); d < 8) return n + d;
+    // The rest of a word of eight letters or more is its last eight, which
+    // overlap those found equal.
+    if (n < limit && limit >= 8) {
+      size_t d = differ_at(limit - 8);
+      return d < 8 ? limit - 8 + d : limit;
     }
   }
   while (n < limit && a[n] == b[n]) ++n;
   return n;
+}
+
+// The byte order of two words (unsigned bytes, as string_view compares
+// them): below 0, 0 or above 0. Inline, through SharedLength: a Save
+// compares every word with its neighbours, where a call of the C library's
+// memcmp costs more than the comparison.
+inline int CompareWords(std::string_view a, std::string_view b) {
+  size_t n = SharedLength(a, b);
+  if (n < a.size() && n < b.size())
+    return static_cast<int>(static_cast<uint8_t>(a[n])) - static_cast<uint8_t>(b[n]);
+  return (a.size() > b.size()) - (a.size() < b.size());
 }
 
 constexpr int kHeaderSize = 86;

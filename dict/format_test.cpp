@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace lexidor {
@@ -22,6 +23,27 @@ TEST(SharedLength, CountsTheCharactersTwoWordsBeginWith) {
   EXPECT_EQ(SharedLength("", ""), 0u);
   // A byte above 0x7f differs from its neighbours in its high bit alone.
   EXPECT_EQ(SharedLength("ABCDEFG\x8e", "ABCDEFG\x0e"), 7u);
+}
+
+// Random words of 0 to 20 bytes, sharing random beginnings, against the
+// byte-by-byte answers: the last eight bytes of a word, taken where they
+// overlap bytes already compared, must neither hide nor invent a
+// difference, and the order must be that of unsigned bytes.
+TEST(CompareWords, OrdersAsStringViewDoes) {
+  std::mt19937 random(21);
+  auto sign = [](int n) { return (n > 0) - (n < 0); };
+  for (int i = 0; i < 200000; ++i) {
+    std::string a(random() % 21, 'A');
+    for (char& c : a) c = static_cast<char>(random() % 4 == 0 ? random() : 'A' + random() % 3);
+    std::string b = a.substr(0, random() % (a.size() + 1));
+    for (size_t n = random() % 12; n > 0; --n)
+      b += static_cast<char>(random() % 4 == 0 ? random() : 'A' + random() % 3);
+    if (random() % 2) std::swap(a, b);
+    size_t shared = 0;
+    while (shared < a.size() && shared < b.size() && a[shared] == b[shared]) ++shared;
+    ASSERT_EQ(SharedLength(a, b), shared) << a << " " << b;
+    ASSERT_EQ(sign(CompareWords(a, b)), sign(std::string_view(a).compare(b))) << a << " " << b;
+  }
 }
 
 }  // namespace

@@ -30,12 +30,12 @@ std::string_view WordAt(const WordBatch& batch, size_t i) {
 // unchanged.
 bool Holds(const WordBatch& batch, std::string_view word) {
   size_t count = batch.Ends.size();
-  if (count == 0 || word > WordAt(batch, count - 1)) return false;
+  if (count == 0 || CompareWords(word, WordAt(batch, count - 1)) > 0) return false;
   // The first word not below `word`.
   size_t low = 0, high = count;
   while (low < high) {
     size_t mid = low + (high - low) / 2;
-    if (WordAt(batch, mid) < word)
+    if (CompareWords(WordAt(batch, mid), word) < 0)
       low = mid + 1;
     else
       high = mid;
@@ -157,8 +157,8 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;
   // Out of order, or a section that CreateUserSection refuses: the engine
   // itself takes over.
-  if ((!batch.Ends.empty() && copy < WordAt(batch, batch.Ends.size() - 1)) || header_pos < 0 ||
-      batch.Text.size() + copy.size() > std::numeric_limits<uint32_t>::max()) {
+  if ((!batch.Ends.empty() && CompareWords(copy, WordAt(batch, batch.Ends.size() - 1)) < 0) ||
+      header_pos < 0 || batch.Text.size() + copy.size() > std::numeric_limits<uint32_t>::max()) {
     WriteHeldSections(engine, batch);
     return InsertUserWord(engine, word, true);
   }

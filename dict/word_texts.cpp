@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "dict/format.h"
 #include "dict/word_filter.h"
 
 namespace lexidor {
@@ -66,7 +67,7 @@ std::vector<std::string_view> InWordListOrder(const WordTexts& texts) {
   for (size_t end : texts.Ends) {
     std::string_view text(texts.Text.data() + begin, end - begin);
     begin = end;
-    int order = views.empty() ? 1 : text.compare(views.back());
+    int order = views.empty() ? 1 : CompareWords(text, views.back());
     if (order > 0) views.push_back(text);
     if (order < 0) {
       sorted = false;
