@@ -117,10 +117,20 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
 }
 
 // LookupWord of a word as StoredWord makes it (already in the engine's
-// form), with the batch's words.
-bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored) {
-  HeldElsewhere held{&batch, [](const void* words, std::string_view word) {
-                       return Holds(*static_cast<const WordBatch*>(words), word);
+// form), with the batch's words. `above_all`: the word is known to lie
+// above every word the batch holds, as the next of ascending words does,
+// so that the batch is asked only about its stems.
+bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored,
+                  bool above_all = false) {
+  struct Asked {
+    const WordBatch* Batch;
+    std::string_view Above;  // the very view that LookupEngineWord asks about first
+  } asked{&batch, above_all ? stored : std::string_view()};
+  HeldElsewhere held{&asked, [](const void* context, std::string_view word) {
+                       const Asked& a = *static_cast<const Asked*>(context);
+                       if (word.data() == a.Above.data() && word.size() == a.Above.size())
+                         return false;
+                       return Holds(*a.Batch, word);
                      }};
   return LookupEngineWord(engine, stored, held);
 }
@@ -150,15 +160,16 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   // time, run on through the zeros in front of the sections made behind it
   // to the end of its own node array, never matching: false and damaged
   // either way.
-  if (LookupStored(engine, batch, copy)) return false;
+  int order = batch.Ends.empty() ? 1 : CompareWords(copy, WordAt(batch, batch.Ends.size() - 1));
+  if (LookupStored(engine, batch, copy, order > 0)) return false;
   if (engine.FileDamaged) return false;
 
   int64_t chosen = SectionWithRoom(batch, copy.size());
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;
   // Out of order, or a section that CreateUserSection refuses: the engine
   // itself takes over.
-  if ((!batch.Ends.empty() && CompareWords(copy, WordAt(batch, batch.Ends.size() - 1)) < 0) ||
-      header_pos < 0 || batch.Text.size() + copy.size() > std::numeric_limits<uint32_t>::max()) {
+  if (order < 0 || header_pos < 0 ||
+      batch.Text.size() + copy.size() > std::numeric_limits<uint32_t>::max()) {
     WriteHeldSections(engine, batch);
     return InsertUserWord(engine, word, true);
   }
