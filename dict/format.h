@@ -63,11 +63,15 @@ inline size_t SharedLength(std::string_view a, std::string_view b) {
 // them): below 0, 0 or above 0. Inline, through SharedLength: a Save
 // compares every word with its neighbours, where a call of the C library's
 // memcmp costs more than the comparison.
-inline int CompareWords(std::string_view a, std::string_view b) {
-  size_t n = SharedLength(a, b);
-  if (n < a.size() && n < b.size())
-    return static_cast<int>(static_cast<uint8_t>(a[n])) - static_cast<uint8_t>(b[n]);
+// CompareWordsAfter takes the SharedLength of the two, where the caller
+// has it already.
+inline int CompareWordsAfter(std::string_view a, std::string_view b, size_t shared) {
+  if (shared < a.size() && shared < b.size())
+    return static_cast<int>(static_cast<uint8_t>(a[shared])) - static_cast<uint8_t>(b[shared]);
   return (a.size() > b.size()) - (a.size() < b.size());
+}
+inline int CompareWords(std::string_view a, std::string_view b) {
+  return CompareWordsAfter(a, b, SharedLength(a, b));
 }
 
 constexpr int kHeaderSize = 86;

@@ -160,7 +160,15 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   // time, run on through the zeros in front of the sections made behind it
   // to the end of its own node array, never matching: false and damaged
   // either way.
-  int order = batch.Ends.empty() ? 1 : CompareWords(copy, WordAt(batch, batch.Ends.size() - 1));
+  // The newest word held, which the word follows and shares a beginning
+  // with, as it does with the newest word of the section it goes to.
+  size_t newest_shared = 0;
+  int order = 1;
+  if (!batch.Ends.empty()) {
+    std::string_view newest = WordAt(batch, batch.Ends.size() - 1);
+    newest_shared = SharedLength(copy, newest);
+    order = CompareWordsAfter(copy, newest, newest_shared);
+  }
   if (LookupStored(engine, batch, copy, order > 0)) return false;
   if (engine.FileDamaged) return false;
 
@@ -197,8 +205,12 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   // The letters already on a path of the section: those the word shares
   // with the greatest word there, or the placeholder A.
   size_t shared = copy[0] == 'A' ? 1 : 0;
-  if (!section.Words.empty())
-    shared = std::max(shared, SharedLength(copy, WordAt(batch, section.Words.back())));
+  if (!section.Words.empty()) {
+    uint32_t before = section.Words.back();
+    shared = std::max(shared, before + 1 == batch.Ends.size()
+                                  ? newest_shared
+                                  : SharedLength(copy, WordAt(batch, before)));
+  }
   section.UsedCount += static_cast<int32_t>(copy.size() - shared);
   section.Words.push_back(static_cast<uint32_t>(batch.Ends.size()));
   batch.Text += copy;
