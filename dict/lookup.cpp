@@ -185,6 +185,11 @@ LookupIndex& CurrentIndex(Engine& engine) {
   LookupIndex& index = engine.Index;
   const std::list<Section>& sections = engine.SectionList;
   const Section* head = sections.empty() ? nullptr : &sections.front();
+  // Nothing changed since the last lookup: the usual case, every word of a
+  // Save.
+  if (!index.Stale && sections.size() == index.Sections && head == index.Head &&
+      index.Demoted.empty() && !index.AnyPromoted)
+    return index;
   bool one_new_head = !index.Stale && index.Sections > 0 && sections.size() == index.Sections + 1 &&
                       &*std::next(sections.begin()) == index.Head &&
                       head->Filter.State != FilterState::Usable;
