@@ -1,6 +1,7 @@
 #include "dict/word_batch.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 #include "dict/dictionary.h"
@@ -71,6 +72,57 @@ int64_t NextHeaderPos(const Engine& engine, const WordBatch& batch) {
   return pos;
 }
 
+// A word's new letters are made in whole blocks of nodes, so that the loop
+// that makes them does not turn on their count, which no branch predictor
+// guesses; the nodes past the word's end are made again by the words after
+// it.
+constexpr int32_t kBlock = 8;
+constexpr int32_t kTrieSlots = kUserSectionCapacity + 2 + kBlock;
+static_assert(kUserSectionCapacity < (1 << 16));
+
+// The trie of a section's words and the placeholder A, made word by word in
+// ascending order, which is pre-order: node 0 stands for the root, the
+// others are numbered as made. Each word adds a chain of nodes, its new
+// letters, below the node where it parts from the word before.
+struct SectionTrie {
+  // Path[d]: the node of the d-th letter of the word before; Path[0] the root.
+  int32_t Path[kMaxEngineWord + 1 + kBlock];
+  int32_t Parent[kTrieSlots];
+  int32_t Children[kTrieSlots];
+  uint8_t Flags[kTrieSlots];        // LastSibling and EndOfWord: all but the letter
+  uint8_t Along[kTrieSlots];        // how far into its chain
+  const char* Letters[kTrieSlots];  // of a chain's first node: the chain's letters
+};
+
+// Adds the chain of `word`, whose first `shared` letters are on a path
+// already, behind the `made` nodes so far; returns the nodes made then.
+// The letters are looked up as the nodes are written, later.
+int32_t AddWord(SectionTrie& trie, int32_t made, std::string_view word, size_t shared) {
+  auto count = static_cast<int32_t>(word.size() - shared);
+  int32_t first = made + 1;
+  for (int32_t done = 0; done < count; done += kBlock) {
+    int32_t n = first + done;
+    // A chain's node is its parent's only child so far: the last of its run.
+    for (int32_t i = 0; i < kBlock; ++i) {
+      trie.Parent[n + i] = n + i - 1;
+      trie.Children[n + i] = 1;
+      trie.Flags[n + i] = LastSibling;
+      trie.Along[n + i] = static_cast<uint8_t>(done + i);
+      trie.Path[shared + 1 + done + i] = n + i;
+    }
+  }
+  int32_t above = trie.Path[shared];
+  int32_t last = made + count;
+  assert(word.size() <= kMaxEngineWord && last <= kUserSectionCapacity);
+  trie.Letters[first] = word.data() + shared;
+  trie.Parent[first] = above;
+  int32_t siblings = trie.Children[above]++;
+  trie.Flags[first] = siblings == 0 ? LastSibling : 0;
+  trie.Children[last] = 0;
+  trie.Flags[last] |= EndOfWord;
+  return last;
+}
+
 // Puts the held sections into the image and SectionList, each as
 // CreateUserSection and the insertions into it left it; from here on
 // InsertUserWord does the work.
@@ -82,6 +134,9 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   SetChild(free_slot, FreeNodeMark);
   const std::array<uint8_t, kNodeSize> free_bytes = PackNode(free_slot);
 
+  std::vector<std::string_view> words;
+  std::vector<uint8_t> on_paths;
+  std::array<uint8_t, kUserSectionBytes> bytes;
   for (const HeldSection& held : batch.Sections) {
     Section section;
     section.Header.HeaderText = batch.HeaderText;
@@ -95,13 +150,16 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     // write-back at close.
     WriteHeader(engine, section);
 
-    std::vector<std::string_view> words;
-    words.reserve(held.Words.size());
-    for (uint32_t i : held.Words) words.push_back(WordAt(batch, i));
-    std::vector<uint8_t> bytes = LayOutUserSection(engine, words);
-    bytes.reserve(kNodeSize * size_t{kUserSectionCapacity});
-    while (bytes.size() < kNodeSize * size_t{kUserSectionCapacity})
-      bytes.insert(bytes.end(), free_bytes.begin(), free_bytes.end());
+    words.clear();
+    on_paths.clear();
+    for (uint32_t i : held.Words) {
+      words.push_back(WordAt(batch, i));
+      on_paths.push_back(batch.OnPaths[i]);
+    }
+    int32_t used = LayOutUserSection(engine, words, on_paths, bytes);
+    assert(used == held.UsedCount);
+    for (size_t at = kNodeSize * static_cast<size_t>(used); at < bytes.size(); at += kNodeSize)
+      std::copy(free_bytes.begin(), free_bytes.end(), bytes.begin() + at);
     WriteNodeRange(engine, section, 1, bytes);
 
     section.Header.UsedCount = held.UsedCount;
@@ -114,6 +172,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.ByRoom.clear();
   batch.Text.clear();
   batch.Ends.clear();
+  batch.OnPaths.clear();
 }
 
 // LookupWord of a word as StoredWord makes it (already in the engine's
@@ -202,107 +261,77 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   HeldSection& section = batch.Sections[static_cast<size_t>(chosen)];
   bool newest = chosen + 1 == static_cast<int64_t>(batch.Sections.size());
   if (!newest) batch.ByRoom[RoomBucket(section)].erase(static_cast<uint32_t>(chosen));
-  // The letters already on a path of the section: those the word shares
-  // with the greatest word there, or the placeholder A.
-  size_t shared = copy[0] == 'A' ? 1 : 0;
+  // The letters the word shares with the greatest word of the section.
+  size_t shared = 0;
   if (!section.Words.empty()) {
     uint32_t before = section.Words.back();
-    shared = std::max(shared, before + 1 == batch.Ends.size()
-                                  ? newest_shared
-                                  : SharedLength(copy, WordAt(batch, before)));
+    shared =
+        before + 1 == batch.Ends.size() ? newest_shared : SharedLength(copy, WordAt(batch, before));
   }
-  section.UsedCount += static_cast<int32_t>(copy.size() - shared);
+  size_t on_paths = LettersOnPaths(copy, shared);
+  section.UsedCount += static_cast<int32_t>(copy.size() - on_paths);
   section.Words.push_back(static_cast<uint32_t>(batch.Ends.size()));
   batch.Text += copy;
   batch.Ends.push_back(static_cast<uint32_t>(batch.Text.size()));
+  batch.OnPaths.push_back(static_cast<uint8_t>(on_paths));
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;
 }
 
 void EndWordBatch(Engine& engine, WordBatch& batch) { WriteHeldSections(engine, batch); }
 
-std::vector<uint8_t> LayOutUserSection(const Engine& engine,
-                                       const std::vector<std::string_view>& words) {
-  // The trie of the words and the placeholder A, its nodes in pre-order,
-  // which is the order of the letters that lead to them; a node's children
-  // come in ascending order, as the sorted words give them.
-  struct Node {
-    int32_t Parent;  // -1: in the root run
-    int32_t Rank;    // among its siblings, ascending
-    int32_t Children = 0;
-    NodeIndex Run = 0;  // the first index of its child run
-    uint8_t Flags;      // the letter's code, and EndOfWord where a word ends
-  };
-  // A word adds a node for each letter it does not share with the word
-  // before: never more nodes than letters.
-  size_t letters = 1, longest = 1;
-  for (std::string_view word : words) {
-    letters += word.size();
-    longest = std::max(longest, word.size());
-  }
-  std::vector<Node> nodes;
-  nodes.reserve(letters);
-  // path[d]: the node of letter d of the word before, up to its length.
-  std::vector<int32_t> path(longest);
-  int32_t root_children = 0;
-  int32_t placeholder_rank = 0;
-  std::string_view before;
-  auto add = [&](std::string_view word) {
-    for (size_t d = SharedLength(before, word); d < word.size(); ++d) {
-      int32_t parent = d == 0 ? -1 : path[d - 1];
-      int32_t& count = parent < 0 ? root_children : nodes[parent].Children;
-      auto flags = static_cast<uint8_t>(engine.LetterToCode[static_cast<uint8_t>(word[d])] |
-                                        (d + 1 == word.size() ? EndOfWord : 0));
-      path[d] = static_cast<int32_t>(nodes.size());
-      nodes.push_back({parent, count++, 0, 0, flags});
-    }
-    before = word;
-  };
-  bool placed = false;
-  auto place_placeholder = [&] {
-    placeholder_rank = root_children;
-    add("A");
-    placed = true;
-  };
-  for (std::string_view word : words) {
-    if (!placed && word > "A") place_placeholder();
-    add(word);
-  }
-  if (!placed) place_placeholder();
+size_t LettersOnPaths(std::string_view word, size_t shared) {
+  return shared == 0 && !word.empty() && word[0] == 'A' ? 1 : shared;
+}
+
+int32_t LayOutUserSection(const Engine& engine, std::span<const std::string_view> words,
+                          std::span<const uint8_t> on_paths,
+                          std::span<uint8_t, kUserSectionBytes> nodes) {
+  SectionTrie trie;
+  trie.Path[0] = 0;
+  // The root's count starts at one, the place of the placeholder at the end
+  // of the root run: the first letter of no word is its LastSibling.
+  trie.Children[0] = 1;
+  int32_t made = 0;
+  size_t w = 0;
+  for (; w < words.size() && !(words[w] > "A"); ++w)
+    made = AddWord(trie, made, words[w], on_paths[w]);
+  int32_t placeholder = made + 1;
+  made = AddWord(trie, made, "A", 0);
+  for (; w < words.size(); ++w) made = AddWord(trie, made, words[w], on_paths[w]);
 
   // Runs lie in the order of their letters: the root run first, then the
-  // child run of each node in pre-order.
-  NodeIndex next = 1 + root_children;
-  for (Node& node : nodes) {
-    node.Run = next;
-    next += node.Children;
+  // child run of each node as made. Each run is filled from its end, a
+  // node's first child made last in it; so is the root run, where the
+  // placeholder, which was there before any word, comes last of all: it
+  // counts as the child of a stand-in whose run is that last place.
+  // fill[n]: where the child of n made next goes, plus one.
+  int32_t fill[kTrieSlots];
+  int32_t roots = trie.Children[0] - 1;
+  int32_t stand_in = made + 1;
+  trie.Parent[placeholder] = stand_in;
+  trie.Flags[placeholder] |= LastSibling;
+  fill[0] = roots;
+  fill[stand_in] = roots + 1;
+  int32_t next_run = roots + 1;
+  const uint8_t* codes = engine.LetterToCode.data();
+  for (int32_t n = 1; n <= made; ++n) {
+    int32_t children = trie.Children[n];
+    int32_t at = --fill[trie.Parent[n]];
+    // Node n's run if it has one, else 0, without a branch: which nodes are
+    // leaves follows no pattern that a branch predictor could learn.
+    auto child = static_cast<uint32_t>(next_run) & (0u - static_cast<uint32_t>(children != 0));
+    next_run += children;
+    fill[n] = next_run;
+    uint8_t along = trie.Along[n];
+    auto letter = static_cast<uint8_t>(trie.Letters[n - along][along]);
+    // As PackNode packs it; the section's indices need no more than 16 bits.
+    uint8_t* out = nodes.data() + kNodeSize * static_cast<size_t>(at - 1);
+    out[0] = static_cast<uint8_t>(child);
+    out[1] = static_cast<uint8_t>(child >> 8);
+    out[2] = static_cast<uint8_t>((codes[letter] | trie.Flags[n]) << 1);
   }
-
-  std::vector<uint8_t> bytes(kNodeSize * static_cast<size_t>(next - 1));
-  for (const Node& node : nodes) {
-    NodeIndex first, count, at;
-    if (node.Parent < 0) {
-      // Newest first, the placeholder last: it was there before any word.
-      first = 1;
-      count = root_children;
-      if (node.Rank == placeholder_rank)
-        at = count - 1;
-      else
-        at = count - 2 - (node.Rank > placeholder_rank ? node.Rank - 1 : node.Rank);
-    } else {
-      const Node& parent = nodes[node.Parent];
-      first = parent.Run;
-      count = parent.Children;
-      at = count - 1 - node.Rank;
-    }
-    TrieNode packed;
-    packed.Flags = node.Flags;
-    if (at == count - 1) packed.Flags |= LastSibling;
-    SetChild(packed, node.Children == 0 ? 0 : node.Run);
-    std::array<uint8_t, kNodeSize> out = PackNode(packed);
-    std::copy(out.begin(), out.end(), bytes.begin() + kNodeSize * (first + at - 1));
-  }
-  return bytes;
+  return made;
 }
 
 }  // namespace lexidor

@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dict/engine.h"
+#include "dict/user_section.h"
 
 namespace lexidor {
 
@@ -39,6 +41,8 @@ struct WordBatch {
   // its words to InsertUserWord.
   std::string Text;
   std::vector<uint32_t> Ends;
+  // OnPaths[i]: LettersOnPaths of word i in the section it went to, as it came.
+  std::vector<uint8_t> OnPaths;
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
   // The sections but the newest by their free slots (0 to kRoomLimit),
   // each set by age: the newest with room for a word is the last of the
@@ -64,10 +68,21 @@ bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word
 // reach the image at FlushAndClose, as ever.
 void EndWordBatch(Engine& engine, WordBatch& batch);
 
+// How many of the first letters of `word` lie on a path of a user section
+// already, when it shares its first `shared` letters with the greatest word
+// there (0 for none): those, or the placeholder A.
+size_t LettersOnPaths(std::string_view word, size_t shared);
+
+constexpr size_t kUserSectionBytes = kNodeSize * size_t{kUserSectionCapacity};
+
 // The node array of a section made by CreateUserSection that then received
 // `words` (ascending, as StoredWord makes them, none of one letter) with
-// InsertUserWord: nodes 1, 2, ... up to its UsedCount, as their bytes.
-std::vector<uint8_t> LayOutUserSection(const Engine& engine,
-                                       const std::vector<std::string_view>& words);
+// InsertUserWord, on_paths[i] being LettersOnPaths of words[i] after words[i - 1]:
+// nodes 1, 2, ... up to its UsedCount, as their bytes, at the start of
+// `nodes`. Returns that UsedCount. The words must fit the section, as a
+// held section's do.
+int32_t LayOutUserSection(const Engine& engine, std::span<const std::string_view> words,
+                          std::span<const uint8_t> on_paths,
+                          std::span<uint8_t, kUserSectionBytes> nodes);
 
 }  // namespace lexidor

@@ -94,9 +94,17 @@ TEST(LayOutUserSection, TheWorkedExample) {
   AppendTestSection(image, true, {MakeNode('Z', E | L, 0)});
   OpenTestDictionary dict(image);
   std::vector<std::string_view> words = {"BAT", "BATS", "BOT", "DOG"};
-  std::vector<uint8_t> bytes = LayOutUserSection(dict.engine, words);
+  std::vector<uint8_t> on_paths;
+  std::string_view before;
+  for (std::string_view word : words) {
+    on_paths.push_back(static_cast<uint8_t>(LettersOnPaths(word, SharedLength(word, before))));
+    before = word;
+  }
+  EXPECT_EQ(on_paths, (std::vector<uint8_t>{0, 3, 1, 0}));
+  std::array<uint8_t, kUserSectionBytes> bytes;
+  int32_t used = LayOutUserSection(dict.engine, words, on_paths, bytes);
   std::vector<std::string> texts;
-  for (size_t at = 0; at < bytes.size(); at += kNodeSize)
+  for (size_t at = 0; at < kNodeSize * static_cast<size_t>(used); at += kNodeSize)
     texts.push_back(NodeText(UnpackNode({bytes[at], bytes[at + 1], bytes[at + 2]})));
   EXPECT_EQ(texts, (std::vector<std::string>{"D 9", "B 4", "A LE 0", "O 8", "A L 6", "T LE 7",
                                              "S LE 0", "T LE 0", "O L 10", "G LE 0"}));
