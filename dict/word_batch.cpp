@@ -254,6 +254,9 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
     }
     HeldSection created;
     created.HeaderPos = static_cast<int32_t>(header_pos);
+    // Sections fill alike: room for as many words as the one before took
+    // spares most of the copies of a growing list.
+    if (!batch.Sections.empty()) created.Words.reserve(batch.Sections.back().Words.size());
     batch.Sections.push_back(std::move(created));
     chosen = static_cast<int64_t>(batch.Sections.size()) - 1;
   }
