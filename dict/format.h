@@ -40,19 +40,27 @@ inline size_t SharedLength(std::string_view a, std::string_view b) {
   size_t limit = std::min(a.size(), b.size());
   size_t n = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    auto differ_at = [&](size_t at) {
-      uint64_t x, y;
-      std::memcpy(&x, a.data() + at, 8);
-      std::memcpy(&y, b.data() + at, 8);
-      return x == y ? 8 : static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+    // Where the `width` bytes at `at` first differ; `width` when they do not.
+    auto differ_at = [&]<typename Bytes>(size_t at, Bytes) -> size_t {
+      Bytes x, y;
+      std::memcpy(&x, a.data() + at, sizeof x);
+      std::memcpy(&y, b.data() + at, sizeof y);
+      return x == y ? sizeof x : static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
     };
-    for (; n + 8 <= limit; n += 8)
-      if (size_t d = differ_at(n); d < 8) return n + d;
-    // The rest of a word of eight letters or more is its last eight, which
-    // overlap those found equal.
-    if (n < limit && limit >= 8) {
-      size_t d = differ_at(limit - 8);
+    // The rest of a word is its last eight or four bytes, which overlap
+    // those found equal: most words take two loads and no loop over bytes,
+    // whose end a machine mispredicts.
+    if (limit >= 8) {
+      for (; n + 8 <= limit; n += 8)
+        if (size_t d = differ_at(n, uint64_t{}); d < 8) return n + d;
+      if (n == limit) return n;
+      size_t d = differ_at(limit - 8, uint64_t{});
       return d < 8 ? limit - 8 + d : limit;
+    }
+    if (limit >= 4) {
+      if (size_t d = differ_at(0, uint32_t{}); d < 4) return d;
+      size_t d = differ_at(limit - 4, uint32_t{});
+      return d < 4 ? limit - 4 + d : limit;
     }
   }
   while (n < limit && a[n] == b[n]) ++n;
