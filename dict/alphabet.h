@@ -70,12 +70,15 @@ constexpr char AsciiLower(char c) {
 // characters at once. Exact for any bytes: one at or above 128 is no
 // letter, and the borrows and carries below cannot reach the tested bits
 // of a byte that is under 128.
-constexpr bool EightUpperLetters(uint64_t bytes) {
-  constexpr uint64_t kEachByte = 0x0101010101010101;
-  uint64_t below = (bytes - kEachByte * 'A') & ~bytes;
-  uint64_t above = (bytes + kEachByte * (127 - 'Z')) | bytes;
-  return ((below | above) & kEachByte * 0x80) == 0;
+// Four bytes likewise, for words of four to seven letters.
+template <typename Bytes>
+constexpr bool AllUpperLetters(Bytes bytes) {
+  constexpr Bytes kEachByte = static_cast<Bytes>(0x0101010101010101);
+  Bytes below = static_cast<Bytes>(bytes - kEachByte * 'A') & static_cast<Bytes>(~bytes);
+  Bytes above = static_cast<Bytes>(bytes + kEachByte * (127 - 'Z')) | bytes;
+  return static_cast<Bytes>((below | above) & kEachByte * 0x80) == 0;
 }
+constexpr bool EightUpperLetters(uint64_t bytes) { return AllUpperLetters(bytes); }
 
 // Whether `c` is one of the symbols, a to z counting as A to Z: a character
 // that a word given to the engine may hold.

@@ -68,18 +68,21 @@ std::vector<std::string> RandomWords(unsigned seed, int count,
   return {words.begin(), words.end()};
 }
 
-// Each byte in each place of a word longer than eight letters, either side
-// of where eight are taken at once: a to z stored upper case, the 32
-// symbols as they are, any other byte as A; past 30 characters nothing.
+// Each byte in each place of words of every length up to 17, where four or
+// eight letters are taken at once and the last of them overlap: a to z
+// stored upper case, the 32 symbols as they are, any other byte as A; past
+// 30 characters nothing.
 TEST(StoredWord, EveryByteInEveryPlace) {
-  for (size_t place = 0; place < 12; ++place) {
-    for (unsigned b = 0; b < 256; ++b) {
-      std::string word(12, 'M');
-      word[place] = static_cast<char>(b);
-      char c = AsciiUpper(static_cast<char>(b));
-      std::string expected(12, 'M');
-      expected[place] = SymbolCode(c) < 0 ? 'A' : c;
-      ASSERT_EQ(StoredWord(word), expected) << place << ' ' << b;
+  for (size_t length = 1; length <= 17; ++length) {
+    for (size_t place = 0; place < length; ++place) {
+      for (unsigned b = 0; b < 256; ++b) {
+        std::string word(length, 'M');
+        word[place] = static_cast<char>(b);
+        char c = AsciiUpper(static_cast<char>(b));
+        std::string expected(length, 'M');
+        expected[place] = SymbolCode(c) < 0 ? 'A' : c;
+        ASSERT_EQ(StoredWord(word), expected) << length << ' ' << place << ' ' << b;
+      }
     }
   }
   EXPECT_EQ(StoredWord(std::string(31, 'q')), std::string(30, 'Q'));
