@@ -66,25 +66,24 @@ bool SaveIntoImage(std::vector<uint8_t> start, std::span<const std::string_view>
     return false;
   }
   size_t remaining = words.size();
+  // The words stay where they are while the batch runs: it keeps their
+  // places, with room for all of them at once, which spares it the copies
+  // and fresh pages of growing lists.
   WordBatch batch;
-  StartWordBatch(work, batch);
-  // The batch keeps a copy of every word stored: room for all of them at
-  // once spares it the copies and fresh pages of a growing buffer.
-  size_t letters = 0;
-  for (std::string_view word : words) letters += word.size();
-  batch.Text.reserve(letters);
-  batch.Ends.reserve(words.size());
-  for (std::string_view word : words) {
+  StartWordBatch(work, batch, words);
+  batch.Stored.reserve(words.size());
+  batch.OnPaths.reserve(words.size());
+  for (size_t place = 0; place < words.size(); ++place) {
     if (TerminationPending()) {
       *err = "the Save was interrupted";
       return false;
     }
     if (countdown) countdown(remaining);
     --remaining;
-    if (InsertInBatch(work, batch, word)) {
+    if (InsertInBatch(work, batch, place)) {
       ++report.Stored;
     } else {
-      CountLeftOut(work, batch, word, report);
+      CountLeftOut(work, batch, words[place], report);
     }
   }
   EndWordBatch(work, batch);

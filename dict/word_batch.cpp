@@ -22,15 +22,17 @@ int RoomBucket(const HeldSection& section) {
 
 // Word i of the batch.
 std::string_view WordAt(const WordBatch& batch, size_t i) {
-  size_t begin = i == 0 ? 0 : batch.Ends[i - 1];
-  return std::string_view(batch.Text.data() + begin, batch.Ends[i] - begin);
+  uint32_t stored = batch.Stored[i];
+  if (!(stored & WordBatch::kCopied)) return batch.Source[stored];
+  const char* copy = batch.Copies.data() + (stored & ~WordBatch::kCopied);
+  return std::string_view(copy + 1, static_cast<uint8_t>(copy[0]));
 }
 
 // Whether the batch has stored the word. The batch looks up only words
 // as StoredWord makes them, and their stems, so LookupEngineWord hands them over
 // unchanged.
 bool Holds(const WordBatch& batch, std::string_view word) {
-  size_t count = batch.Ends.size();
+  size_t count = batch.Stored.size();
   if (count == 0 || CompareWords(word, WordAt(batch, count - 1)) > 0) return false;
   // The first word not below `word`.
   size_t low = 0, high = count;
@@ -170,8 +172,8 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   }
   batch.Sections.clear();
   batch.ByRoom.clear();
-  batch.Text.clear();
-  batch.Ends.clear();
+  batch.Stored.clear();
+  batch.Copies.clear();
   batch.OnPaths.clear();
 }
 
@@ -196,8 +198,9 @@ bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view store
 
 }  // namespace
 
-void StartWordBatch(Engine& engine, WordBatch& batch) {
+void StartWordBatch(Engine& engine, WordBatch& batch, std::span<const std::string_view> source) {
   batch = WordBatch{};
+  batch.Source = source;
   batch.Held = engine.FileIsOpen && !engine.ReadOnly && !engine.FileDamaged && !engine.IoFailed &&
                !engine.SectionList.empty() &&
                std::none_of(engine.SectionList.begin(), engine.SectionList.end(),
@@ -211,7 +214,13 @@ bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word
   return LookupStored(engine, batch, StoredWord(word));
 }
 
-bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
+namespace {
+
+constexpr size_t kNoPlace = ~size_t{0};
+
+// InsertInBatch of `word`, which lies at `place` in the batch's source
+// unless that is kNoPlace.
+bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t place) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
   std::array<char, kMaxEngineWord> buffer;
   std::string_view copy = StoredWordIn(word, buffer);
@@ -223,8 +232,8 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   // with, as it does with the newest word of the section it goes to.
   size_t newest_shared = 0;
   int order = 1;
-  if (!batch.Ends.empty()) {
-    std::string_view newest = WordAt(batch, batch.Ends.size() - 1);
+  if (!batch.Stored.empty()) {
+    std::string_view newest = WordAt(batch, batch.Stored.size() - 1);
     newest_shared = SharedLength(copy, newest);
     order = CompareWordsAfter(copy, newest, newest_shared);
   }
@@ -235,8 +244,10 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;
   // Out of order, or a section that CreateUserSection refuses: the engine
   // itself takes over.
+  // Kept as its place where it is as given there, else copied.
+  bool as_given = place < WordBatch::kCopied && SharedLength(copy, word) == word.size();
   if (order < 0 || header_pos < 0 ||
-      batch.Text.size() + copy.size() > std::numeric_limits<uint32_t>::max()) {
+      (!as_given && batch.Copies.size() + 1 + copy.size() > WordBatch::kCopied)) {
     WriteHeldSections(engine, batch);
     return InsertUserWord(engine, word, true);
   }
@@ -268,17 +279,32 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
   size_t shared = 0;
   if (!section.Words.empty()) {
     uint32_t before = section.Words.back();
-    shared =
-        before + 1 == batch.Ends.size() ? newest_shared : SharedLength(copy, WordAt(batch, before));
+    shared = before + 1 == batch.Stored.size() ? newest_shared
+                                               : SharedLength(copy, WordAt(batch, before));
   }
   size_t on_paths = LettersOnPaths(copy, shared);
   section.UsedCount += static_cast<int32_t>(copy.size() - on_paths);
-  section.Words.push_back(static_cast<uint32_t>(batch.Ends.size()));
-  batch.Text += copy;
-  batch.Ends.push_back(static_cast<uint32_t>(batch.Text.size()));
+  section.Words.push_back(static_cast<uint32_t>(batch.Stored.size()));
+  if (as_given) {
+    batch.Stored.push_back(static_cast<uint32_t>(place));
+  } else {
+    batch.Stored.push_back(static_cast<uint32_t>(batch.Copies.size()) | WordBatch::kCopied);
+    batch.Copies += static_cast<char>(copy.size());
+    batch.Copies += copy;
+  }
   batch.OnPaths.push_back(static_cast<uint8_t>(on_paths));
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;
+}
+
+}  // namespace
+
+bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
+  return InsertWord(engine, batch, word, kNoPlace);
+}
+
+bool InsertInBatch(Engine& engine, WordBatch& batch, size_t place) {
+  return InsertWord(engine, batch, batch.Source[place], place);
 }
 
 void EndWordBatch(Engine& engine, WordBatch& batch) { WriteHeldSections(engine, batch); }

@@ -35,12 +35,18 @@ struct HeldSection {
 
 struct WordBatch {
   bool Held = false;  // sections are held here, not in the image
-  // Every word stored by the batch, ascending, one after another in Text;
-  // Ends[i] is where word i ends. Four bytes an end keep a Save of 100,000
-  // words 100 pages smaller; a batch whose Text would outgrow them hands
-  // its words to InsertUserWord.
-  std::string Text;
-  std::vector<uint32_t> Ends;
+  // The words a Save hands over (StartWordBatch's `source`), which outlive
+  // the batch: a word inserted from there as StoredWord makes it is kept as
+  // its place there, not copied.
+  std::span<const std::string_view> Source;
+  // Every word stored by the batch, ascending: Stored[i] is word i's place
+  // in Source, or, with kCopied set, where its copy lies in Copies: a
+  // byte of its length, then its letters. Four bytes a word keep a Save of
+  // 100,000 words 340 pages smaller than a copy of every word; a batch
+  // whose places would outgrow them hands its words to InsertUserWord.
+  static constexpr uint32_t kCopied = uint32_t{1} << 31;
+  std::vector<uint32_t> Stored;
+  std::string Copies;
   // OnPaths[i]: LettersOnPaths of word i in the section it went to, as it came.
   std::vector<uint8_t> OnPaths;
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
@@ -52,13 +58,17 @@ struct WordBatch {
   std::array<uint8_t, kHeaderTextSize> HeaderText{};
 };
 
-// Readies a batch on the open engine. Sections are held only when the
-// engine has no user section and can be written to; otherwise every word
-// goes straight to InsertUserWord.
-void StartWordBatch(Engine& engine, WordBatch& batch);
+// Readies a batch on the open engine, for words given as they are or as
+// places in `source`. Sections are held only when the engine has no user
+// section and can be written to; otherwise every word goes straight to
+// InsertUserWord.
+void StartWordBatch(Engine& engine, WordBatch& batch,
+                    std::span<const std::string_view> source = {});
 
 // InsertUserWord(engine, word, true), with its result.
 bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word);
+// The same for the word at `place` in the batch's source.
+bool InsertInBatch(Engine& engine, WordBatch& batch, size_t place);
 
 // LookupWord(engine, word), with the words the batch holds.
 bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word);

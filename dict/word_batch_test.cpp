@@ -37,17 +37,31 @@ struct SaveResult {
   std::vector<uint8_t> bytes;
 };
 
+// How a Save's words go in: one by one, or in a batch that copies them or
+// that keeps their places in the list they come from.
+enum class How { WordByWord, Batch, BatchOfPlaces };
+
 // A Save's engine work on `image`: the reset, every word, the write-back.
-SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string>& words,
-                bool batched) {
+SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string>& words, How how) {
   OpenTestDictionary dict(image);
   RemoveUserWords(dict.engine);
   SaveResult result;
+  std::vector<std::string_view> source(words.begin(), words.end());
   WordBatch batch;
-  StartWordBatch(dict.engine, batch);
-  for (const std::string& word : words)
-    result.added.push_back(batched ? InsertInBatch(dict.engine, batch, word)
-                                   : InsertUserWord(dict.engine, word, true));
+  StartWordBatch(dict.engine, batch, source);
+  for (size_t place = 0; place < words.size(); ++place) {
+    switch (how) {
+      case How::WordByWord:
+        result.added.push_back(InsertUserWord(dict.engine, words[place], true));
+        break;
+      case How::Batch:
+        result.added.push_back(InsertInBatch(dict.engine, batch, words[place]));
+        break;
+      case How::BatchOfPlaces:
+        result.added.push_back(InsertInBatch(dict.engine, batch, place));
+        break;
+    }
+  }
   EndWordBatch(dict.engine, batch);
   FlushAndClose(dict.engine);
   EXPECT_FALSE(dict.engine.IoFailed);
@@ -57,13 +71,17 @@ SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string
 
 void ExpectSameSave(const std::vector<uint8_t>& image, const std::vector<std::string>& words,
                     const std::string& what) {
-  SaveResult reference = Save(image, words, false);
-  SaveResult batched = Save(image, words, true);
-  EXPECT_EQ(batched.added, reference.added) << what;
-  ASSERT_EQ(batched.bytes.size(), reference.bytes.size()) << what;
-  auto differ = std::mismatch(batched.bytes.begin(), batched.bytes.end(), reference.bytes.begin());
-  EXPECT_TRUE(differ.first == batched.bytes.end())
-      << what << ": first difference at byte " << differ.first - batched.bytes.begin();
+  SaveResult reference = Save(image, words, How::WordByWord);
+  for (How how : {How::Batch, How::BatchOfPlaces}) {
+    SaveResult batched = Save(image, words, how);
+    EXPECT_EQ(batched.added, reference.added) << what;
+    ASSERT_EQ(batched.bytes.size(), reference.bytes.size()) << what;
+    auto differ =
+        std::mismatch(batched.bytes.begin(), batched.bytes.end(), reference.bytes.begin());
+    EXPECT_TRUE(differ.first == batched.bytes.end())
+        << what << (how == How::Batch ? "" : ", by places") << ": first difference at byte "
+        << differ.first - batched.bytes.begin();
+  }
 }
 
 // Words of 2 to `longest` characters from `alphabet`, some repeated.
@@ -196,7 +214,7 @@ TEST(WordBatch, ALookupPastTheEndOfTheFileEndsAsInsertionOneByOne) {
   AppendSection(image, TestHeader(true, 2, 50), {MakeNode('Z', L, 2), MakeNode('A', 0, 0)});
   image.resize(kHeaderSize + 2 * kNodeSize);
   std::vector<std::string> words = {"AB", "ZZ", "ZZZ"};
-  SaveResult reference = Save(image, words, false);
+  SaveResult reference = Save(image, words, How::WordByWord);
   EXPECT_EQ(reference.added, (std::vector<bool>{true, false, false}));
   ExpectSameSave(image, words, "a run off the end of the file");
   // Before any section is made the file is the same either way, and the
@@ -207,7 +225,7 @@ TEST(WordBatch, ALookupPastTheEndOfTheFileEndsAsInsertionOneByOne) {
 TEST(WordBatch, WordsThatCountAsPresentAreNotAdded) {
   std::vector<std::string> words = {"A",    "AB",     "AB'S", "ABLE", "ABLE'S", "CAT",
                                     "CATS", "DOGS'S", "OLD",  "ZZ",   "ZZ'S'S"};
-  SaveResult batched = Save(SavedImage(), words, true);
+  SaveResult batched = Save(SavedImage(), words, How::BatchOfPlaces);
   EXPECT_EQ(batched.added, (std::vector<bool>{false, true, false, false, false, false, true, false,
                                               true, true, false}));
   ExpectSameSave(SavedImage(), words, "present words");
