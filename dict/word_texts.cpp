@@ -8,9 +8,28 @@
 
 namespace lexidor {
 
+namespace {
+
+// Room in Text for `more` bytes, so that appending them does not move it
+// behind the views' backs; where it must move, the views move with it.
+void MakeRoom(WordTexts& texts, size_t more) {
+  std::string& text = texts.Text;
+  if (text.size() + more <= text.capacity()) return;
+  std::string moved;
+  moved.reserve(std::max(2 * text.capacity(), text.size() + more));
+  moved = text;
+  for (std::string_view& view : texts.Views)
+    view = std::string_view(moved.data() + (view.data() - text.data()), view.size());
+  text = std::move(moved);
+}
+
+}  // namespace
+
 void AddText(WordTexts& texts, std::string_view text) {
+  MakeRoom(texts, text.size());
+  size_t begin = texts.Text.size();
   texts.Text += text;
-  texts.Ends.push_back(texts.Text.size());
+  texts.Views.emplace_back(texts.Text.data() + begin, text.size());
 }
 
 void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed) {
@@ -18,14 +37,16 @@ void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, s
   // more than 8: room made at once spares the copies and fresh pages of
   // buffers that grow.
   size_t left = WordFileBytesLeft(reader);
-  texts.Text.reserve(texts.Text.size() + left);
-  texts.Ends.reserve(texts.Ends.size() + left / 8);
+  MakeRoom(texts, left);
+  texts.Views.reserve(texts.Views.size() + left / 8);
   for (std::string_view line; ReadWordLine(reader, &line);) {
+    MakeRoom(texts, std::min(line.size(), length));
+    size_t begin = texts.Text.size();
     size_t kept = AppendFilteredWord(line, length, texts.Text);
     // Upper case alone keeps every character: fewer means the filter
     // dropped some, or the line was cut.
     if (changed && kept != line.size()) ++*changed;
-    if (kept > 0) texts.Ends.push_back(texts.Text.size());
+    if (kept > 0) texts.Views.emplace_back(texts.Text.data() + begin, kept);
   }
 }
 
@@ -34,18 +55,11 @@ namespace {
 // A text by its place among the texts, and its first 8 bytes as one
 // number, big-endian and padded with zeros: two texts whose numbers differ
 // are in the order of their numbers, so most comparisons in the sort are
-// one comparison of numbers. 16 bytes, as small as the views that come of
-// it.
+// one comparison of numbers. 16 bytes, as small as the views.
 struct Keyed {
   uint64_t Key;
   size_t Index;
 };
-
-// Text i of `texts`.
-std::string_view TextAt(const WordTexts& texts, size_t i) {
-  size_t begin = i == 0 ? 0 : texts.Ends[i - 1];
-  return std::string_view(texts.Text).substr(begin, texts.Ends[i] - begin);
-}
 
 uint64_t KeyOf(std::string_view text) {
   uint64_t key = 0;
@@ -56,38 +70,38 @@ uint64_t KeyOf(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string_view> InWordListOrder(const WordTexts& texts) {
+std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
+  std::vector<std::string_view> views = std::move(texts.Views);
+  texts.Views.clear();
   // A sorted word file, the usual kind, needs no sort: one comparison of
-  // each text with the one before tells that, and which are equal.
-  // string_view compares its bytes as unsigned char, as the Word List does.
-  std::vector<std::string_view> views;
-  views.reserve(texts.Ends.size());
-  bool sorted = true;
-  size_t begin = 0;
-  for (size_t end : texts.Ends) {
-    std::string_view text(texts.Text.data() + begin, end - begin);
-    begin = end;
-    int order = views.empty() ? 1 : CompareWords(text, views.back());
-    if (order > 0) views.push_back(text);
-    if (order < 0) {
-      sorted = false;
-      break;
-    }
+  // each text with the one before tells that, and which are equal, which
+  // drop out where they lie. Bytes compare as unsigned char, as the Word
+  // List compares them.
+  size_t kept = 0, seen = 0;
+  for (; seen < views.size(); ++seen) {
+    int order = kept == 0 ? 1 : CompareWords(views[seen], views[kept - 1]);
+    if (order < 0) break;
+    if (order > 0) views[kept++] = views[seen];
   }
-  if (sorted) return views;
-
-  auto text = [&](const Keyed& k) { return TextAt(texts, k.Index); };
-  auto before = [&](const Keyed& a, const Keyed& b) {
-    return a.Key != b.Key ? a.Key < b.Key : text(a) < text(b);
-  };
+  if (seen == views.size()) {
+    views.resize(kept);
+    return views;
+  }
+  // Out of order: the texts are those kept so far and those not seen yet,
+  // sorted by their keys, each once.
+  views.erase(views.begin() + static_cast<ptrdiff_t>(kept),
+              views.begin() + static_cast<ptrdiff_t>(seen));
   std::vector<Keyed> keyed;
-  keyed.reserve(texts.Ends.size());
-  for (size_t i = 0; i < texts.Ends.size(); ++i) keyed.push_back({KeyOf(TextAt(texts, i)), i});
-  std::sort(keyed.begin(), keyed.end(), before);
-  views.clear();
+  keyed.reserve(views.size());
+  for (size_t i = 0; i < views.size(); ++i) keyed.push_back({KeyOf(views[i]), i});
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    return a.Key != b.Key ? a.Key < b.Key : views[a.Index] < views[b.Index];
+  });
+  std::vector<std::string_view> sorted;
+  sorted.reserve(views.size());
   for (const Keyed& k : keyed)
-    if (views.empty() || views.back() != text(k)) views.push_back(text(k));
-  return views;
+    if (sorted.empty() || sorted.back() != views[k.Index]) sorted.push_back(views[k.Index]);
+  return sorted;
 }
 
 }  // namespace lexidor

@@ -1,12 +1,13 @@
 // Many words' texts without a record each, for a Save given them without a
-// Word List: every text one after another in one buffer, then views of
-// them in the order in which a Word List holding them would hand them over.
+// Word List: every text one after another in one buffer, and a view of
+// each, which InWordListOrder puts in the order in which a Word List
+// holding them would hand them over.
 //
 // A Word List holds its entries in ascending byte order and no two alike
 // (but for duplicates the dictionary itself holds, which a Save stores
 // once all the same), so the views are sorted and each text comes once.
-// They point into the buffer: adding a text afterwards may move it, so
-// views are taken once every text is in.
+// The views always point into the buffer: where adding a text makes it
+// move, they move with it.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,8 @@
 namespace lexidor {
 
 struct WordTexts {
-  std::string Text;          // every text, one after another
-  std::vector<size_t> Ends;  // where each text ends in Text, in the order added
+  std::string Text;                     // every text, one after another
+  std::vector<std::string_view> Views;  // of each text in Text, in the order added
 };
 
 void AddText(WordTexts& texts, std::string_view text);
@@ -33,7 +34,8 @@ void AddText(WordTexts& texts, std::string_view text);
 // `length` shows such a line).
 void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed);
 
-// Views of every text, ascending, each text once.
-std::vector<std::string_view> InWordListOrder(const WordTexts& texts);
+// The views of every text, ascending, each text once, taken out of
+// `texts`, whose Text stays where they point.
+std::vector<std::string_view> InWordListOrder(WordTexts& texts);
 
 }  // namespace lexidor
