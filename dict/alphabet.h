@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace lexidor {
@@ -79,6 +80,27 @@ constexpr bool AllUpperLetters(Bytes bytes) {
   return static_cast<Bytes>((below | above) & kEachByte * 0x80) == 0;
 }
 constexpr bool EightUpperLetters(uint64_t bytes) { return AllUpperLetters(bytes); }
+
+// Whether every character of `text` is one of A to Z: eight or four at a
+// time, the last of them overlapping those before, so that most words take
+// two looks and no loop over bytes, whose end a machine mispredicts.
+inline bool UpperLettersOnly(std::string_view text) {
+  auto letters_at = [&]<typename Bytes>(size_t at, Bytes bytes) {
+    std::memcpy(&bytes, text.data() + at, sizeof bytes);
+    return AllUpperLetters(bytes);
+  };
+  size_t n = text.size();
+  if (n >= 8) {
+    size_t at = 0;
+    for (; at + 8 <= n; at += 8)
+      if (!letters_at(at, uint64_t{})) return false;
+    return at == n || letters_at(n - 8, uint64_t{});
+  }
+  if (n >= 4) return letters_at(0, uint32_t{}) && letters_at(n - 4, uint32_t{});
+  for (char c : text)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
 
 // Whether `c` is one of the symbols, a to z counting as A to Z: a character
 // that a word given to the engine may hold.

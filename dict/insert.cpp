@@ -127,26 +127,10 @@ constexpr std::array<char, 256> kStoredChar = [] {
 }  // namespace
 
 std::string_view StoredWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer) {
-  size_t n = std::min(word.size(), kMaxEngineWord);
-  // A to Z stay as they are, eight or four at a time, the last of them
-  // overlapping those before: a Save stores every word so, most of them
-  // with two loads and no loop over bytes, whose end a machine mispredicts.
-  auto letters_at = [&]<typename Bytes>(size_t at, Bytes) {
-    Bytes bytes;
-    std::memcpy(&bytes, word.data() + at, sizeof bytes);
-    if (!AllUpperLetters(bytes)) return false;
-    std::memcpy(buffer.data() + at, &bytes, sizeof bytes);
-    return true;
-  };
-  size_t i = 0;
-  if (n >= 8) {
-    while (i + 8 <= n && letters_at(i, uint64_t{})) i += 8;
-    if (i + 8 > n && letters_at(n - 8, uint64_t{})) i = n;
-  } else if (n >= 4 && letters_at(0, uint32_t{}) && letters_at(n - 4, uint32_t{})) {
-    i = n;
-  }
-  for (; i < n; ++i) buffer[i] = kStoredChar[static_cast<uint8_t>(word[i])];
-  return std::string_view(buffer.data(), n);
+  word = word.substr(0, kMaxEngineWord);
+  if (UpperLettersOnly(word)) return word;
+  for (size_t i = 0; i < word.size(); ++i) buffer[i] = kStoredChar[static_cast<uint8_t>(word[i])];
+  return std::string_view(buffer.data(), word.size());
 }
 
 std::string StoredWord(std::string_view word) {

@@ -19,8 +19,9 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
 // every character outside the 32 symbols replaced by A.
 std::string StoredWord(std::string_view word);
 
-// StoredWord written into `buffer`, which the view returned points into:
-// a Save makes one for every word, without an allocation.
+// StoredWord without an allocation, as a Save makes it for every word: a
+// view of `word` itself where that is it already (A to Z alone, at most
+// 30 of them), else of `buffer`, where it is written.
 std::string_view StoredWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer);
 
 }  // namespace lexidor

@@ -245,7 +245,8 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
   // Out of order, or a section that CreateUserSection refuses: the engine
   // itself takes over.
   // Kept as its place where it is as given there, else copied.
-  bool as_given = place < WordBatch::kCopied && SharedLength(copy, word) == word.size();
+  bool as_given =
+      place < WordBatch::kCopied && copy.data() == word.data() && copy.size() == word.size();
   if (order < 0 || header_pos < 0 ||
       (!as_given && batch.Copies.size() + 1 + copy.size() > WordBatch::kCopied)) {
     WriteHeldSections(engine, batch);

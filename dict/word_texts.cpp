@@ -10,17 +10,21 @@ namespace lexidor {
 
 namespace {
 
-// Room in Text for `more` bytes, so that appending them does not move it
-// behind the views' backs; where it must move, the views move with it.
-void MakeRoom(WordTexts& texts, size_t more) {
+// Text moved to where `more` bytes more fit, and the views with it.
+void MoveText(WordTexts& texts, size_t more) {
   std::string& text = texts.Text;
-  if (text.size() + more <= text.capacity()) return;
   std::string moved;
   moved.reserve(std::max(2 * text.capacity(), text.size() + more));
   moved = text;
   for (std::string_view& view : texts.Views)
     view = std::string_view(moved.data() + (view.data() - text.data()), view.size());
   text = std::move(moved);
+}
+
+// Room in Text for `more` bytes, so that appending them does not move it
+// behind the views' backs. Asked for every line: the look is inline.
+inline void MakeRoom(WordTexts& texts, size_t more) {
+  if (texts.Text.size() + more > texts.Text.capacity()) MoveText(texts, more);
 }
 
 }  // namespace
