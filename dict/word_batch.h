@@ -41,9 +41,9 @@ struct WordBatch {
   std::span<const std::string_view> Source;
   // Every word stored by the batch, ascending: Stored[i] is word i's place
   // in Source, or, with kCopied set, where its copy lies in Copies: a
-  // byte of its length, then its letters. Four bytes a word keep a Save of
-  // 100,000 words 340 pages smaller than a copy of every word; a batch
-  // whose places would outgrow them hands its words to InsertUserWord.
+  // byte of its length, then its letters. A place instead of a copy keeps
+  // a Save of 100,000 words 240 pages smaller; a batch whose places would
+  // outgrow the four bytes hands its words to InsertUserWord.
   static constexpr uint32_t kCopied = uint32_t{1} << 31;
   std::vector<uint32_t> Stored;
   std::string Copies;
