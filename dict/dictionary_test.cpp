@@ -204,61 +204,54 @@ TEST(OpenDictionary, TheImageHoldsWhatTheChainProves) {
   EXPECT_EQ(node.Flags, LastSibling);
 }
 
-// The file is read at open only: its headers, then in one read the bytes
-// they prove, and it is closed at once. A read that fails on the way is
-// the engine's first I/O error: a header read leaves the sections before
-// it (and a Save refuses the file), the read of the bytes fails the open.
-TEST(OpenDictionary, ReadsTheFileOnceAndClosesIt) {
-  MemoryFileSystem memory;
-  memory.Put("D", ThreeSections());
-  FaultyFileSystem counting(memory);
-  Engine engine;
-  engine.Files = &counting;
-  InitEngine(engine);
-  ASSERT_TRUE(OpenDictionary(engine, "D"));
-  EXPECT_EQ(counting.counts().opens, 1);
-  EXPECT_EQ(counting.counts().reads, 1);
-  EXPECT_FALSE(engine.IoFailed);
-  EXPECT_EQ(engine.Image, ThreeSections());
+// The file is read at open only, from its start, in pieces that double,
+// and it is closed at once: one read for a small file, two for one larger
+// than the first piece. A read that fails is the engine's first I/O error:
+// a failed first read fails the open; a failed later one ends the chain
+// before the header it would have brought, and the engine opens with the
+// sections before it (a Save refuses such a file).
+TEST(OpenDictionary, ReadsTheFileInPiecesThatDoubleAndClosesIt) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> image;
+    int64_t reads;
+    std::string listed;        // after all reads
+    std::string listed_short;  // after the last read failed; empty: no open
+    int64_t image_short;
+  } cases[] = {
+      {"three small sections", ThreeSections(), 1, "CBA", "", 0},
+      // The first read ends inside section 11.
+      {"twelve of the largest", LargeDictionary(12), 2, "LKJIHGFEDCBA", "KJIHGFEDCBA",
+       11 * (kHeaderSize + kNodeSize * int64_t{kMaxChildIndex})},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem memory;
+    memory.Put("D", c.image);
+    FaultyFileSystem counting(memory);
+    Engine engine;
+    engine.Files = &counting;
+    InitEngine(engine);
+    ASSERT_TRUE(OpenDictionary(engine, "D")) << c.name;
+    EXPECT_EQ(counting.counts().opens, 1) << c.name;
+    EXPECT_EQ(counting.counts().reads, c.reads) << c.name;
+    EXPECT_EQ(ListedOrder(engine), c.listed) << c.name;
+    EXPECT_EQ(engine.Image, c.image) << c.name;
+    EXPECT_FALSE(engine.IoFailed) << c.name;
 
-  FaultyFileSystem faulty(memory, {.first = 1, .error = EIO, .targets = kFaultReads});
-  Engine faulted;
-  faulted.Files = &faulty;
-  InitEngine(faulted);
-  EXPECT_FALSE(OpenDictionary(faulted, "D"));
-  EXPECT_FALSE(faulted.FileIsOpen);
-  EXPECT_TRUE(faulted.SectionList.empty());
-  EXPECT_EQ(faulted.IoError, std::string("read: ") + strerror(EIO));
-}
-
-// A file larger than the first read is read on in a piece as large as what
-// was read: a read that fails there ends the chain before the header it
-// would have brought, and the engine opens with the sections before it,
-// the failure noted.
-TEST(OpenDictionary, ReadsALargerFileInPiecesThatDouble) {
-  // The first read ends inside section 11.
-  const std::vector<uint8_t> large = LargeDictionary(12);
-  const int64_t twelfth = 11 * (kHeaderSize + kNodeSize * int64_t{kMaxChildIndex});
-  MemoryFileSystem memory;
-  memory.Put("D", large);
-  FaultyFileSystem counting(memory);
-  Engine engine;
-  engine.Files = &counting;
-  InitEngine(engine);
-  ASSERT_TRUE(OpenDictionary(engine, "D"));
-  EXPECT_EQ(counting.counts().reads, 2);
-  EXPECT_EQ(ListedOrder(engine), "LKJIHGFEDCBA");
-  EXPECT_EQ(engine.Image, large);
-
-  FaultyFileSystem faulty(memory, {.first = 2, .error = EIO, .targets = kFaultReads});
-  Engine faulted;
-  faulted.Files = &faulty;
-  InitEngine(faulted);
-  ASSERT_TRUE(OpenDictionary(faulted, "D"));
-  EXPECT_EQ(ListedOrder(faulted), "KJIHGFEDCBA");
-  EXPECT_EQ(ImageSize(faulted), twelfth);
-  EXPECT_TRUE(faulted.IoFailed);
-  EXPECT_EQ(faulted.IoError, std::string("read: ") + strerror(EIO));
+    FaultyFileSystem faulty(memory, {.first = c.reads, .error = EIO, .targets = kFaultReads});
+    Engine faulted;
+    faulted.Files = &faulty;
+    InitEngine(faulted);
+    bool opens = !c.listed_short.empty();
+    EXPECT_EQ(OpenDictionary(faulted, "D"), opens) << c.name;
+    EXPECT_EQ(faulted.FileIsOpen, opens) << c.name;
+    EXPECT_EQ(ListedOrder(faulted), c.listed_short) << c.name;
+    if (opens) {
+      EXPECT_EQ(ImageSize(faulted), c.image_short) << c.name;
+    }
+    EXPECT_TRUE(faulted.IoFailed) << c.name;
+    EXPECT_EQ(faulted.IoError, std::string("read: ") + strerror(EIO)) << c.name;
+  }
 }
 
 // Header changes reach the image at FlushAndClose, and only when the
