@@ -32,10 +32,11 @@ using OverwriteQuestion = std::function<bool()>;
 // SubtreeRenumber; the Word List passes its entries in their ascending
 // order, equal entries kept), writes the headers back and puts the result in place
 // of the dictionary through the engine's file system. The engine itself is
-// left open and unchanged, unless `after` says otherwise. A damaged dictionary, and one that the
-// engine failed to read since it was opened (the Word List may then lack words), is refused. A
-// termination signal that arrives meanwhile abandons the Save, then ends the run. `countdown` may
-// be empty.
+// left open and unchanged, unless `after` says otherwise. A damaged
+// dictionary, and one that the engine failed to read since it was opened
+// (the Word List may then lack words), is refused. A termination signal
+// that arrives meanwhile abandons the Save, then ends the run. `countdown`
+// may be empty.
 //
 // Whether the dictionary was changed on disk is looked at before the Save
 // begins and again right before its file is replaced; each time it was,
