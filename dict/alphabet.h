@@ -66,12 +66,11 @@ constexpr char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Whether each of eight bytes, loaded from memory as one number, is one of
-// A to Z: most of a word is, and the filters then pass eight of its
-// characters at once. Exact for any bytes: one at or above 128 is no
-// letter, and the borrows and carries below cannot reach the tested bits
-// of a byte that is under 128.
-// Four bytes likewise, for words of four to seven letters.
+// Whether each of the eight or four bytes, loaded from memory as one
+// number, is one of A to Z: most of a word is, and the filters then pass
+// its characters eight or four at once. Exact for any bytes: one at or
+// above 128 is no letter, and the borrows and carries below cannot reach
+// the tested bits of a byte that is under 128.
 template <typename Bytes>
 constexpr bool AllUpperLetters(Bytes bytes) {
   constexpr Bytes kEachByte = static_cast<Bytes>(0x0101010101010101);
@@ -79,7 +78,6 @@ constexpr bool AllUpperLetters(Bytes bytes) {
   Bytes above = static_cast<Bytes>(bytes + kEachByte * (127 - 'Z')) | bytes;
   return static_cast<Bytes>((below | above) & kEachByte * 0x80) == 0;
 }
-constexpr bool EightUpperLetters(uint64_t bytes) { return AllUpperLetters(bytes); }
 
 // Whether every character of `text` is one of A to Z: eight or four at a
 // time, the last of them overlapping those before, so that most words take

@@ -37,7 +37,7 @@ TEST(Alphabet, EveryTableAgreesOnEverySymbol) {
 // Every byte value in every place of eight letters, and random numbers,
 // against a look at each byte: borrows and carries between the bytes must
 // never change the answer.
-TEST(EightUpperLetters, AgreesWithEachByteAlone) {
+TEST(AllUpperLetters, AgreesWithEachByteAlone) {
   auto each_byte = [](uint64_t bytes) {
     for (int i = 0; i < 8; ++i) {
       auto b = static_cast<uint8_t>(bytes >> (8 * i));
@@ -49,7 +49,7 @@ TEST(EightUpperLetters, AgreesWithEachByteAlone) {
     for (unsigned b = 0; b < 256; ++b) {
       uint64_t bytes = 0x4d4d4d4d4d4d4d4d;  // MMMMMMMM
       bytes = (bytes & ~(uint64_t{0xff} << (8 * place))) | uint64_t{b} << (8 * place);
-      EXPECT_EQ(EightUpperLetters(bytes), each_byte(bytes)) << place << ' ' << b;
+      EXPECT_EQ(AllUpperLetters(bytes), each_byte(bytes)) << place << ' ' << b;
     }
   }
   std::mt19937_64 random(14);
@@ -59,7 +59,7 @@ TEST(EightUpperLetters, AgreesWithEachByteAlone) {
     for (int j = 0; j < 8; ++j)
       if (random() % 4 != 0)
         bytes = (bytes & ~(uint64_t{0xff} << (8 * j))) | uint64_t{'A' + random() % 26} << (8 * j);
-    ASSERT_EQ(EightUpperLetters(bytes), each_byte(bytes)) << std::hex << bytes;
+    ASSERT_EQ(AllUpperLetters(bytes), each_byte(bytes)) << std::hex << bytes;
   }
 }
 

@@ -40,7 +40,7 @@ size_t AppendFilteredWord(std::string_view word, size_t length, std::string& tex
     uint64_t bytes;
     std::memcpy(&bytes, in, sizeof bytes);
     bytes &= ~uint64_t{0x2020202020202020};
-    if (!EightUpperLetters(bytes)) break;
+    if (!AllUpperLetters(bytes)) break;
     std::memcpy(out, &bytes, sizeof bytes);
   }
   for (; in != last; ++in) {
