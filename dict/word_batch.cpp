@@ -174,7 +174,6 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.ByRoom.clear();
   batch.Stored.clear();
   batch.Copies.clear();
-  batch.Newest = {};
   batch.OnPaths.clear();
 }
 
@@ -234,8 +233,9 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
   size_t newest_shared = 0;
   int order = 1;
   if (!batch.Stored.empty()) {
-    newest_shared = SharedLength(copy, batch.Newest);
-    order = CompareWordsAfter(copy, batch.Newest, newest_shared);
+    std::string_view newest = WordAt(batch, batch.Stored.size() - 1);
+    newest_shared = SharedLength(copy, newest);
+    order = CompareWordsAfter(copy, newest, newest_shared);
   }
   if (LookupStored(engine, batch, copy, order > 0)) return false;
   if (engine.FileDamaged) return false;
@@ -294,7 +294,6 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
     batch.Copies += copy;
   }
   batch.OnPaths.push_back(static_cast<uint8_t>(on_paths));
-  batch.Newest = WordAt(batch, batch.Stored.size() - 1);
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;
 }

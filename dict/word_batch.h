@@ -47,7 +47,6 @@ struct WordBatch {
   static constexpr uint32_t kCopied = uint32_t{1} << 31;
   std::vector<uint32_t> Stored;
   std::string Copies;
-  std::string_view Newest;  // the last word stored, which the next one follows
   // OnPaths[i]: LettersOnPaths of word i in the section it went to, as it came.
   std::vector<uint8_t> OnPaths;
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
