@@ -100,10 +100,7 @@ TEST(RewriteInPlace, AShorterImageHasTheTargetsTailBehindItUntilTheCut) {
   const std::vector<uint8_t> old = Pattern(20000, 1);
   for (size_t new_size : {19980, 15000}) {  // the tail passes the old end, or stops short of it
     Linked f(old);
-    ReplaceTarget target;
     std::string err;
-    ASSERT_TRUE(LocateFile(RealFileSystem(), f.path, &target, &err)) << err;
-    target.Tail = FortyBytes;
     const std::vector<uint8_t> image = Pattern(new_size, 2);
     std::vector<uint8_t> interim = image;
     interim.resize(new_size + 40, 0x7e);
@@ -115,7 +112,7 @@ TEST(RewriteInPlace, AShorterImageHasTheTargetsTailBehindItUntilTheCut) {
     if (child == 0) {
       FaultyFileSystem faulty(RealFileSystem(),
                               {.first = 1, .targets = kFaultTruncates, .kill = true});
-      faulty.Replace(target, image, &err);
+      ReplaceAt(f.path, image, &err, faulty, FortyBytes);
       ::_exit(0);
     }
     int status = 0;
@@ -124,8 +121,8 @@ TEST(RewriteInPlace, AShorterImageHasTheTargetsTailBehindItUntilTheCut) {
     EXPECT_EQ(ReadBytes(f.path), interim) << new_size;
 
     WriteBytes(f.path, old);
-    ASSERT_TRUE(LocateFile(RealFileSystem(), f.path, &target, &err)) << err;
-    EXPECT_EQ(RealFileSystem().Replace(target, image, &err), ReplaceResult::Replaced) << err;
+    EXPECT_EQ(ReplaceAt(f.path, image, &err, RealFileSystem(), FortyBytes), ReplaceResult::Replaced)
+        << err;
     EXPECT_EQ(ReadBytes(f.path), image) << new_size;
     EXPECT_EQ(ReadBytes(f.path + ".link"), image) << new_size;
   }
@@ -172,11 +169,9 @@ TEST(ReplaceFile, AnImageBeyondTheFileSizeLimitIsRefusedBeforeAnyWrite) {
 TEST(RewriteInPlace, ATailBeyondTheFileSizeLimitIsRefusedBeforeAnyWrite) {
   Linked f(Pattern(8000, 1));
   EXPECT_TRUE(UnderFileSizeLimit(8010, [&] {
-    ReplaceTarget target;
     std::string err;
-    if (!LocateFile(RealFileSystem(), f.path, &target, &err)) return false;
-    target.Tail = FortyBytes;
-    return RealFileSystem().Replace(target, Pattern(7990, 2), &err) == ReplaceResult::Unchanged &&
+    return ReplaceAt(f.path, Pattern(7990, 2), &err, RealFileSystem(), FortyBytes) ==
+               ReplaceResult::Unchanged &&
            err.find(strerror(EFBIG)) != std::string::npos;
   }));
   EXPECT_EQ(ReadBytes(f.path), Pattern(8000, 1));
@@ -232,11 +227,9 @@ TEST_F(FullExt2, AGrowingImageIsNotWrittenInPlaceWithoutReservedRoom) {
 TEST_F(FullExt2, ATailPastTheOldEndNeedsNoReservedRoom) {
   Linked f(Pattern(20000, 1), mount_);
   Fill(0);
-  ReplaceTarget target;
   std::string err;
-  ASSERT_TRUE(LocateFile(RealFileSystem(), f.path, &target, &err)) << err;
-  target.Tail = FortyBytes;
-  EXPECT_EQ(RealFileSystem().Replace(target, Pattern(19990, 2), &err), ReplaceResult::Replaced)
+  EXPECT_EQ(ReplaceAt(f.path, Pattern(19990, 2), &err, RealFileSystem(), FortyBytes),
+            ReplaceResult::Replaced)
       << err;
   EXPECT_EQ(ReadBytes(f.path), Pattern(19990, 2));
 }
@@ -271,11 +264,9 @@ TEST_F(FullExt2, ATailThatFindsNoRoomIsGivenUpAndTheImageGoesAlone) {
   ASSERT_EQ(::truncate(path.c_str(), 400000), 0);
   fs::create_hard_link(path, path + ".link");
   Fill(8 * 1024);
-  ReplaceTarget target;
   std::string err;
-  ASSERT_TRUE(LocateFile(RealFileSystem(), path, &target, &err)) << err;
-  target.Tail = ToTheOldEnd;
-  EXPECT_EQ(RealFileSystem().Replace(target, Pattern(3000, 2), &err), ReplaceResult::Replaced)
+  EXPECT_EQ(ReplaceAt(path, Pattern(3000, 2), &err, RealFileSystem(), ToTheOldEnd),
+            ReplaceResult::Replaced)
       << err;
   EXPECT_EQ(ReadBytes(path), Pattern(3000, 2));
   EXPECT_EQ(ReadBytes(path + ".link"), Pattern(3000, 2));
@@ -310,11 +301,9 @@ TEST(FullTmpfs, ATailPastTheOldEndThatFindsNoRoomIsGivenUp) {
            std::fflush(filler) == 0) {
     }
     std::fclose(filler);
-    ReplaceTarget target;
     std::string err;
-    ASSERT_TRUE(LocateFile(RealFileSystem(), path, &target, &err)) << err;
-    target.Tail = FortyBytes;
-    EXPECT_EQ(RealFileSystem().Replace(target, Pattern(20470, 2), &err), ReplaceResult::Replaced)
+    EXPECT_EQ(ReplaceAt(path, Pattern(20470, 2), &err, RealFileSystem(), FortyBytes),
+              ReplaceResult::Replaced)
         << err;
     EXPECT_EQ(ReadBytes(path), Pattern(20470, 2));
   }

@@ -24,11 +24,13 @@ inline std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
 }
 
 // A replacement of the file now at path, as a caller that did not open it
-// makes one.
+// makes one, with `tail` as the target's Tail.
 inline ReplaceResult ReplaceAt(const std::string& path, const std::vector<uint8_t>& image,
-                               std::string* err, FileSystem& files = RealFileSystem()) {
+                               std::string* err, FileSystem& files = RealFileSystem(),
+                               InterimTail tail = nullptr) {
   ReplaceTarget target;
   if (!LocateFile(RealFileSystem(), path, &target, err)) return ReplaceResult::Unchanged;
+  target.Tail = tail;
   return files.Replace(target, image, err);
 }
 
