@@ -127,11 +127,11 @@ void WriteNodeRange(Engine& engine, const Section& section, NodeIndex first,
   if (section.Filter.State == LookupFilter::FilterState::Usable)
     engine.Index.Demoted.push_back(&section);
   section.Filter.State = LookupFilter::FilterState::Written;
-  section.Filter.PathDepths = 0;
+  section.Filter.Path.Depths = 0;
   if (first < 1 || last > section.Header.Capacity) {
     for (const Section& other : engine.SectionList) {
       other.Filter.State = LookupFilter::FilterState::Written;
-      other.Filter.PathDepths = 0;
+      other.Filter.Path.Depths = 0;
     }
     engine.Index.Stale = true;
   }

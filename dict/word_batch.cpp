@@ -9,6 +9,7 @@
 #include "dict/lookup.h"
 #include "dict/node_store.h"
 #include "dict/user_section.h"
+#include "platform/parallel.h"
 
 namespace lexidor {
 
@@ -175,14 +176,17 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.Stored.clear();
   batch.Copies.clear();
   batch.OnPaths.clear();
+  batch.InSections.clear();  // the answers of the main sections alone
 }
 
 // LookupWord of a word as StoredWord makes it (already in the engine's
 // form), with the batch's words. `above_all`: the word is known to lie
 // above every word the batch holds, as the next of ascending words does,
 // so that the batch is asked only about its stems.
+// `known`: what the sections answer for the word itself, where that was
+// looked up before.
 bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored,
-                  bool above_all = false) {
+                  bool above_all = false, SectionsAnswer known = SectionsAnswer::Unknown) {
   struct Asked {
     const WordBatch* Batch;
     std::string_view Above;  // the very view that LookupEngineWord asks about first
@@ -193,8 +197,14 @@ bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view store
                          return false;
                        return Holds(*a.Batch, word);
                      }};
-  return LookupEngineWord(engine, stored, held);
+  return LookupEngineWord(engine, stored, held, known);
 }
+
+// A Save of fewer words than this for each thread searches the sections as
+// the words go in: starting a thread would cost more than it spares.
+constexpr size_t kWordsPerThread = 16384;
+constexpr size_t kMostThreads = 8;
+constexpr size_t kWordsPerUnit = 2048;
 
 }  // namespace
 
@@ -206,6 +216,27 @@ void StartWordBatch(Engine& engine, WordBatch& batch, std::span<const std::strin
                std::none_of(engine.SectionList.begin(), engine.SectionList.end(),
                             [](const Section& s) { return s.Header.MainFlag == 0; });
   batch.ByRoom.assign(WordBatch::kRoomLimit + 1, {});
+  size_t threads = ParallelThreads(std::min(kMostThreads, source.size() / kWordsPerThread));
+  if (threads > 1) LookUpInSections(engine, batch, threads);
+}
+
+void LookUpInSections(Engine& engine, WordBatch& batch, size_t threads) {
+  if (!batch.Held || !ReadyForSharedLookup(engine)) return;
+  size_t words = batch.Source.size();
+  batch.InSections.assign(words, SectionsAnswer::Unknown);
+  const Engine& shared = engine;
+  // A unit is a stretch of the words in their order, which spares its
+  // walks the letters that words next to each other share.
+  auto unit = [&](size_t u) {
+    SharedPaths paths;
+    std::array<char, kMaxEngineWord> buffer;
+    size_t end = std::min(words, (u + 1) * kWordsPerUnit);
+    for (size_t place = u * kWordsPerUnit; place < end; ++place) {
+      std::string_view word = StoredWordIn(batch.Source[place], buffer);
+      if (word.size() >= 2) batch.InSections[place] = LookInSections(shared, word, paths);
+    }
+  };
+  RunInParallel((words + kWordsPerUnit - 1) / kWordsPerUnit, threads, unit);
 }
 
 bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word) {
@@ -237,7 +268,9 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
     newest_shared = SharedLength(copy, newest);
     order = CompareWordsAfter(copy, newest, newest_shared);
   }
-  if (LookupStored(engine, batch, copy, order > 0)) return false;
+  SectionsAnswer known =
+      place < batch.InSections.size() ? batch.InSections[place] : SectionsAnswer::Unknown;
+  if (LookupStored(engine, batch, copy, order > 0, known)) return false;
   if (engine.FileDamaged) return false;
 
   int64_t chosen = SectionWithRoom(batch, copy.size());

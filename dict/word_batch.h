@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dict/engine.h"
+#include "dict/lookup.h"
 #include "dict/user_section.h"
 
 namespace lexidor {
@@ -56,6 +57,11 @@ struct WordBatch {
   static constexpr int kRoomLimit = 31;
   std::vector<std::set<uint32_t>> ByRoom;
   std::array<uint8_t, kHeaderTextSize> HeaderText{};
+  // By place in Source: what the sections, all main ones while the batch
+  // holds its own, answer for each word as StoredWord makes it, found out
+  // before the insertions by several threads at once (LookUpInSections);
+  // empty where it was not.
+  std::vector<SectionsAnswer> InSections;
 };
 
 // Readies a batch on the open engine, for words given as they are or as
@@ -64,6 +70,12 @@ struct WordBatch {
 // InsertUserWord.
 void StartWordBatch(Engine& engine, WordBatch& batch,
                     std::span<const std::string_view> source = {});
+
+// Searches the sections for every word of the batch's source before it
+// goes in, `threads` threads at once, where the engine can be searched so
+// (ReadyForSharedLookup) and the batch holds its sections. StartWordBatch
+// does it where the words are many.
+void LookUpInSections(Engine& engine, WordBatch& batch, size_t threads);
 
 // InsertUserWord(engine, word, true), with its result.
 bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word);

@@ -6,8 +6,10 @@
 #include <random>
 #include <set>
 
+#include "dict/builder.h"
 #include "dict/insert.h"
 #include "dict/user_words.h"
+#include "platform/parallel.h"
 #include "testing/dictionary_fixture.h"
 #include "testing/trie_text.h"
 
@@ -38,8 +40,9 @@ struct SaveResult {
 };
 
 // How a Save's words go in: one by one, or in a batch that copies them or
-// that keeps their places in the list they come from.
-enum class How { WordByWord, Batch, BatchOfPlaces };
+// that keeps their places in the list they come from, having searched the
+// sections for all of them first or not.
+enum class How { WordByWord, Batch, BatchOfPlaces, LookedUpAtOnce };
 
 // A Save's engine work on `image`: the reset, every word, the write-back.
 SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string>& words, How how) {
@@ -49,6 +52,7 @@ SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string
   std::vector<std::string_view> source(words.begin(), words.end());
   WordBatch batch;
   StartWordBatch(dict.engine, batch, source);
+  if (how == How::LookedUpAtOnce) LookUpInSections(dict.engine, batch, 3);
   for (size_t place = 0; place < words.size(); ++place) {
     switch (how) {
       case How::WordByWord:
@@ -58,6 +62,7 @@ SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string
         result.added.push_back(InsertInBatch(dict.engine, batch, words[place]));
         break;
       case How::BatchOfPlaces:
+      case How::LookedUpAtOnce:
         result.added.push_back(InsertInBatch(dict.engine, batch, place));
         break;
     }
@@ -72,15 +77,16 @@ SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string
 void ExpectSameSave(const std::vector<uint8_t>& image, const std::vector<std::string>& words,
                     const std::string& what) {
   SaveResult reference = Save(image, words, How::WordByWord);
-  for (How how : {How::Batch, How::BatchOfPlaces}) {
+  for (How how : {How::Batch, How::BatchOfPlaces, How::LookedUpAtOnce}) {
     SaveResult batched = Save(image, words, how);
     EXPECT_EQ(batched.added, reference.added) << what;
     ASSERT_EQ(batched.bytes.size(), reference.bytes.size()) << what;
     auto differ =
         std::mismatch(batched.bytes.begin(), batched.bytes.end(), reference.bytes.begin());
     EXPECT_TRUE(differ.first == batched.bytes.end())
-        << what << (how == How::Batch ? "" : ", by places") << ": first difference at byte "
-        << differ.first - batched.bytes.begin();
+        << what << (how == How::Batch ? "" : ", by places")
+        << (how == How::LookedUpAtOnce ? ", looked up at once" : "")
+        << ": first difference at byte " << differ.first - batched.bytes.begin();
   }
 }
 
@@ -220,6 +226,65 @@ TEST(WordBatch, ALookupPastTheEndOfTheFileEndsAsInsertionOneByOne) {
   // Before any section is made the file is the same either way, and the
   // run ends at its end.
   ExpectSameSave(image, {"ZZ", "AB"}, "off the end first");
+}
+
+// The answers that the insertions take instead of searching: one for each
+// word of two letters or more where the walk stays within the file, and
+// none where a node outside its section would be read, which the insertion
+// must read itself to find the damage. Here node 3 leads to node 9 of a
+// section of three.
+TEST(WordBatch, TheSectionsAreSearchedAtOnceWhereTheWalkStaysInside) {
+  std::vector<uint8_t> image;
+  AppendSection(image, TestHeader(true, 3, 50),
+                {MakeNode('Z', L, 2), MakeNode('Z', E | L, 3), MakeNode('Z', L, 9)});
+  std::vector<std::string> words = {"A", "AB", "ZZ", "ZZ'S", "ZZZZ", "zz"};
+  OpenTestDictionary dict(image);
+  RemoveUserWords(dict.engine);
+  std::vector<std::string_view> source(words.begin(), words.end());
+  WordBatch batch;
+  StartWordBatch(dict.engine, batch, source);
+  LookUpInSections(dict.engine, batch, 4);
+  using enum SectionsAnswer;
+  EXPECT_EQ(batch.InSections,
+            (std::vector<SectionsAnswer>{Unknown, Absent, Stored, Absent, Unknown, Stored}));
+  EXPECT_FALSE(dict.engine.FileDamaged);
+  ExpectSameSave(image, Ascending(words), "a run outside its section");
+
+  // A section whose filter cannot be made: nothing is searched at once.
+  std::vector<uint8_t> reaching_out;
+  AppendSection(reaching_out, TestHeader(true, 1, 50), {MakeNode('Z', L, 5)});
+  OpenTestDictionary other(reaching_out);
+  RemoveUserWords(other.engine);
+  StartWordBatch(other.engine, batch, source);
+  LookUpInSections(other.engine, batch, 4);
+  EXPECT_TRUE(batch.InSections.empty());
+}
+
+// A Save of many words has the sections searched by several threads before
+// the words go in, on its own; here the main stock spans several sections.
+TEST(WordBatch, ManyWordsAreLookedUpAtOnceWithTheSameBytes) {
+  std::mt19937 random(2612);
+  std::vector<std::string> main = Ascending(RandomWords(random, 6000, "ABCDE'", 7));
+  std::vector<uint8_t> image;
+  BuildReport report;
+  std::string err;
+  BuildOptions options;
+  options.Layout = LayOutPlainTrie;
+  options.MaxSectionNodes = 2000;
+  ASSERT_TRUE(BuildDictionaryImage(main, options, &image, &report, &err)) << err;
+  std::vector<std::string> words = RandomWords(random, 50000, "ABCDEFabcdef'", 8);
+  for (size_t i = 0; i < main.size(); i += 3) words.push_back(main[i] + (i % 2 ? "'S" : ""));
+  words = Ascending(words);
+
+  OpenTestDictionary dict(image);
+  ASSERT_GT(dict.engine.SectionList.size(), 3u);
+  RemoveUserWords(dict.engine);
+  std::vector<std::string_view> source(words.begin(), words.end());
+  WordBatch batch;
+  StartWordBatch(dict.engine, batch, source);
+  ExpectSameSave(image, words, "many words");
+  if (ParallelThreads(2) < 2) GTEST_SKIP() << "one processor: the words were looked up one by one";
+  EXPECT_EQ(batch.InSections.size(), words.size());
 }
 
 TEST(WordBatch, WordsThatCountAsPresentAreNotAdded) {
