@@ -182,6 +182,9 @@ TEST(SaveCommand, FailuresLeaveTheDictionaryAsItWas) {
        "lexidor-dict: Cannot open " + f.dir.path() + ": Is a directory\n"},
       {{"save", f.dir / "missing", f.word_file},
        "lexidor-dict: " + f.dir / "missing" + ": No such file or directory\n"},
+      // Both fail: the word file is said alone.
+      {{"save", f.dir / "missing", f.dir / "gone"},
+       "lexidor-dict: Cannot open " + f.dir / "gone" + ": No such file or directory\n"},
       {{"save", f.dir / "short", f.word_file},
        "lexidor-dict: " + f.dir / "short" +
            ": not a dictionary: it does not hold one whole section header\n"},
