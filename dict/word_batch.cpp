@@ -126,21 +126,35 @@ int32_t AddWord(SectionTrie& trie, int32_t made, std::string_view word, size_t s
   return last;
 }
 
+// A Save of fewer sections than this for each thread lays them out on its
+// own thread: starting one would cost more than it spares.
+constexpr size_t kSectionsPerThread = 64;
+constexpr size_t kMostLayoutThreads = 8;
+// Units for each thread: the threads start one after another, and small
+// units let them end close together all the same.
+constexpr size_t kLayoutUnitsPerThread = 8;
+
 // Puts the held sections into the image and SectionList, each as
 // CreateUserSection and the insertions into it left it; from here on
-// InsertUserWord does the work.
+// InsertUserWord does the work. All that the engine keeps besides the
+// bytes (headers, the bookkeeping of the node writes, the records) is
+// written first, on this thread and in the order of the sections; then
+// the node arrays, each a function of its own words, are laid out
+// straight into the image, by several threads where they are many, each
+// taking a stretch of sections that is its own.
 void WriteHeldSections(Engine& engine, WordBatch& batch) {
   if (!batch.Held) return;
   batch.Held = false;
-  TrieNode free_slot;
-  free_slot.Flags = engine.LetterToCode['A'] | EndOfWord | LastSibling;
-  SetChild(free_slot, FreeNodeMark);
-  const std::array<uint8_t, kNodeSize> free_bytes = PackNode(free_slot);
+  size_t count = batch.Sections.size();
+  if (count > 0)
+    engine.Image.reserve(static_cast<size_t>(
+        SectionEnd(NodeBaseOf(batch.Sections.back().HeaderPos), kUserSectionCapacity)));
 
-  std::vector<std::string_view> words;
-  std::vector<uint8_t> on_paths;
-  std::array<uint8_t, kUserSectionBytes> bytes;
-  for (const HeldSection& held : batch.Sections) {
+  // Where each node array goes in the image; -1 for nowhere.
+  std::vector<int64_t> nodes_at(count, -1);
+  int64_t end = ImageSize(engine);
+  for (size_t s = 0; s < count; ++s) {
+    const HeldSection& held = batch.Sections[s];
     Section section;
     section.Header.HeaderText = batch.HeaderText;
     section.Header.Capacity = kUserSectionCapacity;
@@ -152,25 +166,55 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     // The header in the image keeps the counts of its creation until the
     // write-back at close.
     WriteHeader(engine, section);
-
-    words.clear();
-    on_paths.clear();
-    for (uint32_t i : held.Words) {
-      words.push_back(WordAt(batch, i));
-      on_paths.push_back(batch.OnPaths[i]);
-    }
-    int32_t used = LayOutUserSection(engine, words, on_paths, bytes);
-    assert(used == held.UsedCount);
-    for (size_t at = kNodeSize * static_cast<size_t>(used); at < bytes.size(); at += kNodeSize)
-      std::copy(free_bytes.begin(), free_bytes.end(), bytes.begin() + at);
-    WriteNodeRange(engine, section, 1, bytes);
+    nodes_at[s] = NoteNodeRangeWrite(engine, section, 1, kUserSectionCapacity);
+    if (nodes_at[s] >= 0) end = std::max<int64_t>(end, nodes_at[s] + int64_t{kUserSectionBytes});
 
     section.Header.UsedCount = held.UsedCount;
     section.Header.WordCount = static_cast<int32_t>(1 + held.Words.size());
     section.AscendingSinceCreated = true;
-    section.LastWord = words.empty() ? std::string() : std::string(words.back());
+    section.LastWord =
+        held.Words.empty() ? std::string() : std::string(WordAt(batch, held.Words.back()));
     engine.SectionList.push_front(std::move(section));
   }
+  engine.Image.resize(static_cast<size_t>(end), 0);
+
+  TrieNode free_slot;
+  free_slot.Flags = engine.LetterToCode['A'] | EndOfWord | LastSibling;
+  SetChild(free_slot, FreeNodeMark);
+  const std::array<uint8_t, kNodeSize> free_bytes = PackNode(free_slot);
+  size_t threads = batch.LayoutThreads != 0
+                       ? batch.LayoutThreads
+                       : ParallelThreads(std::min(kMostLayoutThreads, count / kSectionsPerThread));
+  size_t units = std::min(count, threads * kLayoutUnitsPerThread);
+  size_t per_unit = units == 0 ? 0 : (count + units - 1) / units;
+  const Engine& shared = engine;
+  uint8_t* image = engine.Image.data();
+  auto unit = [&](size_t u) {
+    // Every word of a section adds a node at least. On the stack, as the
+    // layout's own scratch is: memory from the heap costs a thread more
+    // than the layout of a few sections.
+    std::array<std::string_view, kUserSectionCapacity> words;
+    std::array<uint8_t, kUserSectionCapacity> on_paths;
+    size_t last = std::min(count, (u + 1) * per_unit);
+    for (size_t s = u * per_unit; s < last; ++s) {
+      if (nodes_at[s] < 0) continue;
+      const HeldSection& held = batch.Sections[s];
+      size_t n = held.Words.size();
+      assert(n < kUserSectionCapacity);
+      for (size_t k = 0; k < n; ++k) {
+        words[k] = WordAt(batch, held.Words[k]);
+        on_paths[k] = batch.OnPaths[held.Words[k]];
+      }
+      std::span<uint8_t, kUserSectionBytes> nodes(image + nodes_at[s], kUserSectionBytes);
+      int32_t used =
+          LayOutUserSection(shared, std::span(words).first(n), std::span(on_paths).first(n), nodes);
+      assert(used == held.UsedCount);
+      for (size_t at = kNodeSize * static_cast<size_t>(used); at < nodes.size(); at += kNodeSize)
+        std::copy(free_bytes.begin(), free_bytes.end(), nodes.begin() + at);
+    }
+  };
+  RunInParallel(units, threads, unit);
+
   batch.Sections.clear();
   batch.ByRoom.clear();
   batch.Stored.clear();

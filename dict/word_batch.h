@@ -62,6 +62,9 @@ struct WordBatch {
   // before the insertions by several threads at once (LookUpInSections);
   // empty where it was not.
   std::vector<SectionsAnswer> InSections;
+  // How many threads lay out the held sections when they are written; 0
+  // for as many as their number is worth.
+  size_t LayoutThreads = 0;
 };
 
 // Readies a batch on the open engine, for words given as they are or as
@@ -87,7 +90,9 @@ bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word
 
 // Writes the held sections into the image and their records into
 // SectionList, exactly as the insertions would have left them; the headers
-// reach the image at FlushAndClose, as ever.
+// reach the image at FlushAndClose, as ever. Where the sections are many,
+// or the batch's LayoutThreads says so, several threads lay out their node
+// arrays at once.
 void EndWordBatch(Engine& engine, WordBatch& batch);
 
 // How many of the first letters of `word` lie on a path of a user section

@@ -41,8 +41,9 @@ struct SaveResult {
 
 // How a Save's words go in: one by one, or in a batch that copies them or
 // that keeps their places in the list they come from, having searched the
-// sections for all of them first or not.
-enum class How { WordByWord, Batch, BatchOfPlaces, LookedUpAtOnce };
+// sections for all of them first or not, and laying out the sections it
+// holds on several threads or as many as their number is worth.
+enum class How { WordByWord, Batch, BatchOfPlaces, LookedUpAtOnce, LaidOutAtOnce };
 
 // A Save's engine work on `image`: the reset, every word, the write-back.
 SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string>& words, How how) {
@@ -53,6 +54,7 @@ SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string
   WordBatch batch;
   StartWordBatch(dict.engine, batch, source);
   if (how == How::LookedUpAtOnce) LookUpInSections(dict.engine, batch, 3);
+  if (how == How::LaidOutAtOnce) batch.LayoutThreads = 3;
   for (size_t place = 0; place < words.size(); ++place) {
     switch (how) {
       case How::WordByWord:
@@ -63,6 +65,7 @@ SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string
         break;
       case How::BatchOfPlaces:
       case How::LookedUpAtOnce:
+      case How::LaidOutAtOnce:
         result.added.push_back(InsertInBatch(dict.engine, batch, place));
         break;
     }
@@ -77,7 +80,7 @@ SaveResult Save(const std::vector<uint8_t>& image, const std::vector<std::string
 void ExpectSameSave(const std::vector<uint8_t>& image, const std::vector<std::string>& words,
                     const std::string& what) {
   SaveResult reference = Save(image, words, How::WordByWord);
-  for (How how : {How::Batch, How::BatchOfPlaces, How::LookedUpAtOnce}) {
+  for (How how : {How::Batch, How::BatchOfPlaces, How::LookedUpAtOnce, How::LaidOutAtOnce}) {
     SaveResult batched = Save(image, words, how);
     EXPECT_EQ(batched.added, reference.added) << what;
     ASSERT_EQ(batched.bytes.size(), reference.bytes.size()) << what;
@@ -86,7 +89,8 @@ void ExpectSameSave(const std::vector<uint8_t>& image, const std::vector<std::st
     EXPECT_TRUE(differ.first == batched.bytes.end())
         << what << (how == How::Batch ? "" : ", by places")
         << (how == How::LookedUpAtOnce ? ", looked up at once" : "")
-        << ": first difference at byte " << differ.first - batched.bytes.begin();
+        << (how == How::LaidOutAtOnce ? ", laid out at once" : "") << ": first difference at byte "
+        << differ.first - batched.bytes.begin();
   }
 }
 
