@@ -1,10 +1,12 @@
 #include "dict/word_texts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "dict/format.h"
 #include "dict/word_filter.h"
+#include "platform/parallel.h"
 
 namespace lexidor {
 
@@ -56,20 +58,103 @@ void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, s
 
 namespace {
 
-// A text by its place among the texts, and its first 8 bytes as one
-// number, big-endian and padded with zeros: two texts whose numbers differ
+// A text by its place among the texts, and its first 12 bytes as two
+// numbers, big-endian and padded with zeros: two texts whose numbers differ
 // are in the order of their numbers, so most comparisons in the sort are
-// one comparison of numbers. 16 bytes, as small as the views.
+// one or two comparisons of numbers. 16 bytes, as small as the views.
 struct Keyed {
   uint64_t Key;
-  size_t Index;
+  uint32_t More;
+  uint32_t Index;
 };
 
-uint64_t KeyOf(std::string_view text) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i)
-    key = key << 8 | (i < text.size() ? static_cast<uint8_t>(text[i]) : 0u);
+// The big-endian number of text[from, from + N), padded with zeros.
+template <typename Number>
+Number KeyOf(std::string_view text, size_t from) {
+  Number key = 0;
+  for (size_t i = from; i < from + sizeof(Number); ++i)
+    key = static_cast<Number>(key << 8 | (i < text.size() ? static_cast<uint8_t>(text[i]) : 0u));
   return key;
+}
+
+bool Before(const Keyed& a, const Keyed& b, const std::vector<std::string_view>& views) {
+  if (a.Key != b.Key) return a.Key < b.Key;
+  if (a.More != b.More) return a.More < b.More;
+  return views[a.Index] < views[b.Index];
+}
+
+// A sort of fewer texts than this for each thread sorts them all on one.
+constexpr size_t kTextsPerThread = 16384;
+constexpr size_t kMostThreads = 8;
+constexpr size_t kBuckets = 256;
+
+// `views` (into `texts`) ascending, each text once. They are put in
+// buckets by their first byte, in one count and one pass; then each bucket
+// is sorted and its texts copied, each once, into a stretch of a new Text
+// of its own, by several threads where there are many. Texts in their
+// order spare every later pass over them in that order (the Save's
+// lookups, insertions and layout) a miss of the cache for nearly every
+// text. Equal texts share their first byte, so no two buckets hold one.
+std::vector<std::string_view> SortedOnce(WordTexts& texts,
+                                         const std::vector<std::string_view>& views) {
+  // A bucket's place among the views and in the new Text, and how many of
+  // its views are left once equal ones are dropped.
+  struct Bucket {
+    size_t Start = 0, Bytes = 0, Kept = 0;
+  };
+  std::array<Bucket, kBuckets + 1> buckets{};
+  for (std::string_view view : views) {
+    // An empty text has the key 0: it goes with the texts that begin with
+    // a NUL, and first among them.
+    Bucket& bucket = buckets[view.empty() ? 1 : static_cast<uint8_t>(view[0]) + size_t{1}];
+    ++bucket.Start;
+    bucket.Bytes += view.size();
+  }
+  for (size_t b = 1; b <= kBuckets; ++b) {
+    buckets[b].Start += buckets[b - 1].Start;
+    buckets[b].Bytes += buckets[b - 1].Bytes;
+  }
+  std::vector<Keyed> keyed(views.size());
+  std::array<size_t, kBuckets> fill;
+  for (size_t b = 0; b < kBuckets; ++b) fill[b] = buckets[b].Start;
+  for (size_t i = 0; i < views.size(); ++i) {
+    auto key = KeyOf<uint64_t>(views[i], 0);
+    keyed[fill[key >> 56]++] = {key, KeyOf<uint32_t>(views[i], 8), static_cast<uint32_t>(i)};
+  }
+
+  // Whole before the threads write into it, and never as small as a string
+  // keeps in itself, so that the views stay valid when it takes Text's
+  // place.
+  std::string text(std::max<size_t>(buckets[kBuckets].Bytes, 64), '\0');
+  std::vector<std::string_view> sorted(views.size());
+  auto sort = [&](size_t b) {
+    auto first = keyed.begin() + static_cast<ptrdiff_t>(buckets[b].Start);
+    auto last = keyed.begin() + static_cast<ptrdiff_t>(buckets[b + 1].Start);
+    std::sort(first, last, [&](const Keyed& x, const Keyed& y) { return Before(x, y, views); });
+    char* out = text.data() + buckets[b].Bytes;
+    size_t kept = buckets[b].Start;
+    for (auto k = first; k != last; ++k) {
+      std::string_view view = views[k->Index];
+      if (kept > buckets[b].Start && sorted[kept - 1] == view) continue;
+      std::copy(view.begin(), view.end(), out);
+      sorted[kept++] = std::string_view(out, view.size());
+      out += view.size();
+    }
+    buckets[b].Kept = kept - buckets[b].Start;
+  };
+  RunInParallel(kBuckets, ParallelThreads(std::min(kMostThreads, views.size() / kTextsPerThread)),
+                sort);
+  // The buckets' views closed up behind the ones each dropped.
+  size_t kept = 0;
+  for (size_t b = 0; b < kBuckets; ++b) {
+    auto from = sorted.begin() + static_cast<ptrdiff_t>(buckets[b].Start);
+    std::copy(from, from + static_cast<ptrdiff_t>(buckets[b].Kept),
+              sorted.begin() + static_cast<ptrdiff_t>(kept));
+    kept += buckets[b].Kept;
+  }
+  sorted.resize(kept);
+  texts.Text.swap(text);
+  return sorted;
 }
 
 }  // namespace
@@ -95,17 +180,14 @@ std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
   // sorted by their keys, each once.
   views.erase(views.begin() + static_cast<ptrdiff_t>(kept),
               views.begin() + static_cast<ptrdiff_t>(seen));
-  std::vector<Keyed> keyed;
-  keyed.reserve(views.size());
-  for (size_t i = 0; i < views.size(); ++i) keyed.push_back({KeyOf(views[i]), i});
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    return a.Key != b.Key ? a.Key < b.Key : views[a.Index] < views[b.Index];
-  });
-  std::vector<std::string_view> sorted;
-  sorted.reserve(views.size());
-  for (const Keyed& k : keyed)
-    if (sorted.empty() || sorted.back() != views[k.Index]) sorted.push_back(views[k.Index]);
-  return sorted;
+  // Places beyond what four bytes hold would take more memory than any
+  // machine has: views alone of 64 GiB.
+  if (views.size() > UINT32_MAX) {
+    std::sort(views.begin(), views.end());
+    views.erase(std::unique(views.begin(), views.end()), views.end());
+    return views;
+  }
+  return SortedOnce(texts, views);
 }
 
 }  // namespace lexidor

@@ -35,7 +35,8 @@ void AddText(WordTexts& texts, std::string_view text);
 void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed);
 
 // The views of every text, ascending, each text once, taken out of
-// `texts`, whose Text stays where they point.
+// `texts`, whose Text then holds what they point to: where they had to be
+// sorted, a copy of the texts in their order.
 std::vector<std::string_view> InWordListOrder(WordTexts& texts);
 
 }  // namespace lexidor

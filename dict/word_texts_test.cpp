@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,36 @@ TEST(InWordListOrder, AscendingBytesEachTextOnce) {
     for (const std::string& text : c.added) AddText(words, text);
     EXPECT_EQ(InWordListOrder(words), c.order) << testing::PrintToString(c.added);
   }
+}
+
+// Enough texts to be sorted by several threads, drawn so that many share
+// their first eight bytes and every first byte comes up, empty texts and
+// NULs among them; the views must stay valid once the texts they were made
+// from are gone.
+TEST(InWordListOrder, ManyTextsInAnyOrder) {
+  std::mt19937 random(1412);
+  std::vector<std::string> drawn;
+  for (int i = 0; i < 70000; ++i) {
+    std::string text(random() % 13, 'Q');
+    for (size_t k = 0; k < text.size(); ++k)
+      text[k] = k < 6 && random() % 4 != 0 ? "ANTIDI"[k] : static_cast<char>(random() % 256);
+    drawn.push_back(text);
+  }
+  std::vector<std::string> reference = drawn;
+  std::sort(reference.begin(), reference.end(), [](const std::string& a, const std::string& b) {
+    return std::string_view(a) < std::string_view(b);
+  });
+  reference.erase(std::unique(reference.begin(), reference.end()), reference.end());
+  Views sorted;
+  WordTexts words;
+  {
+    WordTexts added;
+    for (const std::string& text : drawn) AddText(added, text);
+    sorted = InWordListOrder(added);
+    words = std::move(added);
+  }
+  ASSERT_EQ(sorted.size(), reference.size());
+  for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], reference[i]) << i;
 }
 
 }  // namespace
