@@ -9,6 +9,7 @@ writes into OUTDIR:
   user-N.txt             N user words, N = 1000, 10000, 100000: real words that
                          the main stock does not hold, each set part of the
                          next one, in ascending order
+  shuffled-N.txt         the same words in a fixed shuffled order
   load-N.txt             word files of N lines (CR LF) for [L]: wamerican
                          words in a fixed shuffled order, as people type them
                          (mixed case, with 's forms), so some lines filter
@@ -93,8 +94,9 @@ def main():
     main_stock = {upper(w) for w in main_words if DICT_WORD.match(upper(w))}
 
     users = user_words(main_stock)
-    for n in SIZES:  # in the order a Save inserts them
+    for n in SIZES:  # in the order a Save inserts them, and shuffled
         write_lines(os.path.join(out, "user-%d.txt" % n), sorted(users[:n]))
+        write_lines(os.path.join(out, "shuffled-%d.txt" % n), users[:n])
 
     lines = fixed_order(main_words, b"load")
     while len(lines) < SIZES[-1]:

@@ -138,6 +138,9 @@ class Bench:
     def user_words(self, n):
         return os.path.join(self.fixture, "user-%d.txt" % n)
 
+    def shuffled_words(self, n):
+        return os.path.join(self.fixture, "shuffled-%d.txt" % n)
+
     def make_dictionaries(self):
         """TAVIN.DIC with the main stock and n user words, for every n; kept
         as a pristine copy that each run starts from."""
@@ -176,7 +179,7 @@ class Bench:
         self.growth_rows(name, times)
 
     def save(self):
-        for how in ("headless", "lexidor-dict save"):
+        for how in ("headless", "lexidor-dict save", "lexidor-dict save, shuffled"):
             name = "2 Save & Quit, " + how
             times = {}
             for n in SIZES:
@@ -184,7 +187,9 @@ class Bench:
                 if how == "headless":
                     prog = self.headless_cmd(n, "SY")
                 else:
-                    prog = {"argv": [self.tool, "save", target, self.user_words(n)],
+                    words = (self.shuffled_words(n) if how.endswith("shuffled")
+                             else self.user_words(n))
+                    prog = {"argv": [self.tool, "save", target, words],
                             "prepare": self.restore(n)}
                 # The program starts up before it saves: its floor is the
                 # start-up floor followed by the Save floor.
