@@ -88,19 +88,18 @@ constexpr size_t kTextsPerThread = 16384;
 constexpr size_t kMostThreads = 8;
 constexpr size_t kBuckets = 256;
 
-// `views` (into `texts`) ascending, each text once. They are put in
-// buckets by their first byte, in one count and one pass; then each bucket
-// is sorted and its texts copied, each once, into a stretch of a new Text
-// of its own, by several threads where there are many. Texts in their
-// order spare every later pass over them in that order (the Save's
+// Puts `views` (into `texts`) in ascending order, each text once. They are
+// put in buckets by their first byte, in one count and one pass; then each
+// bucket is sorted and its texts copied, each once, into a stretch of a
+// new Text of its own, by several threads where there are many. Texts in
+// their order spare every later pass over them in that order (the Save's
 // lookups, insertions and layout) a miss of the cache for nearly every
 // text. Equal texts share their first byte, so no two buckets hold one.
-std::vector<std::string_view> SortedOnce(WordTexts& texts,
-                                         const std::vector<std::string_view>& views) {
-  // A bucket's place among the views and in the new Text, and how many of
-  // its views are left once equal ones are dropped.
+void SortOnce(WordTexts& texts, std::vector<std::string_view>& views) {
+  // A bucket's place among the views and in the new Text, how many of its
+  // texts are left once equal ones are dropped, and where their copies end.
   struct Bucket {
-    size_t Start = 0, Bytes = 0, Kept = 0;
+    size_t Start = 0, Bytes = 0, Kept = 0, End = 0;
   };
   std::array<Bucket, kBuckets + 1> buckets{};
   for (std::string_view view : views) {
@@ -126,35 +125,40 @@ std::vector<std::string_view> SortedOnce(WordTexts& texts,
   // keeps in itself, so that the views stay valid when it takes Text's
   // place.
   std::string text(std::max<size_t>(buckets[kBuckets].Bytes, 64), '\0');
-  std::vector<std::string_view> sorted(views.size());
   auto sort = [&](size_t b) {
-    auto first = keyed.begin() + static_cast<ptrdiff_t>(buckets[b].Start);
-    auto last = keyed.begin() + static_cast<ptrdiff_t>(buckets[b + 1].Start);
+    Keyed* first = keyed.data() + buckets[b].Start;
+    Keyed* last = keyed.data() + buckets[b + 1].Start;
     std::sort(first, last, [&](const Keyed& x, const Keyed& y) { return Before(x, y, views); });
-    char* out = text.data() + buckets[b].Bytes;
-    size_t kept = buckets[b].Start;
-    for (auto k = first; k != last; ++k) {
+    // Each text kept is copied, and its entry, which is read no more, then
+    // says where the copy begins; the next one's beginning is its end.
+    size_t out = buckets[b].Bytes;
+    Keyed* kept = first;
+    std::string_view copied;
+    for (Keyed* k = first; k != last; ++k) {
       std::string_view view = views[k->Index];
-      if (kept > buckets[b].Start && sorted[kept - 1] == view) continue;
-      std::copy(view.begin(), view.end(), out);
-      sorted[kept++] = std::string_view(out, view.size());
+      if (kept != first && copied == view) continue;
+      std::copy(view.begin(), view.end(), text.data() + out);
+      copied = std::string_view(text.data() + out, view.size());
+      *kept++ = {out, 0, 0};
       out += view.size();
     }
-    buckets[b].Kept = kept - buckets[b].Start;
+    buckets[b].Kept = static_cast<size_t>(kept - first);
+    buckets[b].End = out;
   };
   RunInParallel(kBuckets, ParallelThreads(std::min(kMostThreads, views.size() / kTextsPerThread)),
                 sort);
-  // The buckets' views closed up behind the ones each dropped.
-  size_t kept = 0;
+  // The views of the copies, in place of those of the texts: no view is
+  // read any more, and each goes no further back than it was.
+  size_t at = 0;
   for (size_t b = 0; b < kBuckets; ++b) {
-    auto from = sorted.begin() + static_cast<ptrdiff_t>(buckets[b].Start);
-    std::copy(from, from + static_cast<ptrdiff_t>(buckets[b].Kept),
-              sorted.begin() + static_cast<ptrdiff_t>(kept));
-    kept += buckets[b].Kept;
+    const Keyed* copies = keyed.data() + buckets[b].Start;
+    for (size_t j = 0; j < buckets[b].Kept; ++j) {
+      size_t end = j + 1 < buckets[b].Kept ? copies[j + 1].Key : buckets[b].End;
+      views[at++] = std::string_view(text.data() + copies[j].Key, end - copies[j].Key);
+    }
   }
-  sorted.resize(kept);
+  views.resize(at);
   texts.Text.swap(text);
-  return sorted;
 }
 
 }  // namespace
@@ -180,14 +184,15 @@ std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
   // sorted by their keys, each once.
   views.erase(views.begin() + static_cast<ptrdiff_t>(kept),
               views.begin() + static_cast<ptrdiff_t>(seen));
-  // Places beyond what four bytes hold would take more memory than any
-  // machine has: views alone of 64 GiB.
+  // The keys number the texts in four bytes: more texts than that (their
+  // views alone 64 GiB) are sorted as views.
   if (views.size() > UINT32_MAX) {
     std::sort(views.begin(), views.end());
     views.erase(std::unique(views.begin(), views.end()), views.end());
     return views;
   }
-  return SortedOnce(texts, views);
+  SortOnce(texts, views);
+  return views;
 }
 
 }  // namespace lexidor
