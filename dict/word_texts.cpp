@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "dict/format.h"
 #include "dict/word_filter.h"
@@ -12,14 +13,19 @@ namespace lexidor {
 
 namespace {
 
-// Text moved to where `more` bytes more fit, and the views with it.
+// Text moved to where `more` bytes more fit, and the views into it with
+// it. Pointers into other buffers lie outside its bytes and the end past
+// them, which are the bytes of one allocation.
 void MoveText(WordTexts& texts, size_t more) {
   std::string& text = texts.Text;
   std::string moved;
   moved.reserve(std::max(2 * text.capacity(), text.size() + more));
   moved = text;
+  const char* first = text.data();
+  const char* end = first + text.size();
   for (std::string_view& view : texts.Views)
-    view = std::string_view(moved.data() + (view.data() - text.data()), view.size());
+    if (std::less_equal<>()(first, view.data()) && std::less_equal<>()(view.data(), end))
+      view = std::string_view(moved.data() + (view.data() - first), view.size());
   text = std::move(moved);
 }
 
@@ -38,14 +44,17 @@ void AddText(WordTexts& texts, std::string_view text) {
   texts.Views.emplace_back(texts.Text.data() + begin, text.size());
 }
 
-void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed) {
+namespace {
+
+// The words of the lines left in `lines`, of `bytes` bytes at most.
+void AddLineWords(WordFileReader& lines, size_t bytes, size_t length, WordTexts& texts,
+                  size_t* changed) {
   // A line gives at most its own bytes, and most lines of a word file take
   // more than 8: room made at once spares the copies and fresh pages of
   // buffers that grow.
-  size_t left = WordFileBytesLeft(reader);
-  MakeRoom(texts, left);
-  texts.Views.reserve(texts.Views.size() + left / 8);
-  for (std::string_view line; ReadWordLine(reader, &line);) {
+  MakeRoom(texts, bytes);
+  texts.Views.reserve(texts.Views.size() + bytes / 8);
+  for (std::string_view line; ReadWordLine(lines, &line);) {
     MakeRoom(texts, std::min(line.size(), length));
     size_t begin = texts.Text.size();
     size_t kept = AppendFilteredWord(line, length, texts.Text);
@@ -54,6 +63,55 @@ void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, s
     if (changed && kept != line.size()) ++*changed;
     if (kept > 0) texts.Views.emplace_back(texts.Text.data() + begin, kept);
   }
+}
+
+// The most threads worth running for reading a word file or sorting its
+// words.
+constexpr size_t kMostThreads = 8;
+constexpr size_t kStretchesPerThread = 4;
+
+// The words of a text read whole, a stretch at a time on up to `threads`
+// threads, added in the order of the lines.
+void AddTextWords(const WordFileText& text, size_t line_length, size_t length, size_t stretches,
+                  size_t threads, WordTexts& texts, size_t* changed) {
+  std::vector<size_t> starts = WordTextStretches(text, stretches);
+  std::vector<std::unique_ptr<WordTexts>> words(starts.size());
+  std::vector<size_t> changes(starts.size());
+  auto unit = [&](size_t i) {
+    size_t end = i + 1 < starts.size() ? starts[i + 1] : text.Size;
+    WordFileReader lines;
+    lines.LineLength = line_length;
+    OpenWordLines(lines, text.Bytes.get() + starts[i], end - starts[i]);
+    words[i] = std::make_unique<WordTexts>();
+    AddLineWords(lines, end - starts[i], length, *words[i], &changes[i]);
+  };
+  RunInParallel(starts.size(), threads, unit);
+  size_t views = 0;
+  for (const auto& w : words) views += w->Views.size();
+  texts.Views.reserve(texts.Views.size() + views);
+  for (size_t i = 0; i < words.size(); ++i) {
+    texts.Views.insert(texts.Views.end(), words[i]->Views.begin(), words[i]->Views.end());
+    std::vector<std::string_view>().swap(words[i]->Views);
+    if (changed) *changed += changes[i];
+    texts.Stretches.push_back(std::move(words[i]));
+  }
+}
+
+}  // namespace
+
+void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed,
+                      const WordFileSharing& sharing) {
+  size_t threads = ParallelThreads(kMostThreads);
+  size_t stretches = sharing.Stretches > 0 ? sharing.Stretches
+                     : threads > 1         ? threads * kStretchesPerThread
+                                           : 0;
+  WordFileText text;
+  if (stretches > 0 && ReadWordFileText(reader, sharing.LeastBytes, &text)) {
+    AddTextWords(text, reader.LineLength, length, stretches, threads, texts, changed);
+    EndWordFileText(reader, text);
+    return;
+  }
+  AddLineWords(reader, WordFileBytesLeft(reader), length, texts, changed);
 }
 
 namespace {
@@ -85,7 +143,6 @@ bool Before(const Keyed& a, const Keyed& b, const std::vector<std::string_view>&
 
 // A sort of fewer texts than this for each thread sorts them all on one.
 constexpr size_t kTextsPerThread = 16384;
-constexpr size_t kMostThreads = 8;
 constexpr size_t kBuckets = 256;
 
 // Puts `views` (into `texts`) in ascending order, each text once. They are
@@ -159,6 +216,8 @@ void SortOnce(WordTexts& texts, std::vector<std::string_view>& views) {
   }
   views.resize(at);
   texts.Text.swap(text);
+  // Every view is of the copies now: the stretches' texts are read no more.
+  texts.Stretches.clear();
 }
 
 }  // namespace

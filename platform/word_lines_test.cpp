@@ -285,6 +285,179 @@ ssize_t SecondReadFails(int, void* data, size_t size) {
   return static_cast<ssize_t>(size);
 }
 
+// The lines of a file read whole and handed out a stretch at a time, and
+// where the reader of the file stands after; false where it is not read
+// whole.
+bool ReadInStretches(const std::string& path, size_t line_length, size_t parts, ByteByByte* read) {
+  WordFileReader reader;
+  std::string err;
+  EXPECT_TRUE(OpenWordFile(reader, path, &err)) << err;
+  reader.LineLength = line_length;
+  size_t size = WordFileBytesLeft(reader);
+  WordFileText text;
+  if (!ReadWordFileText(reader, 1, &text)) return false;
+  std::vector<size_t> starts = WordTextStretches(text, parts);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_TRUE(starts[i] == 0 ? i == 0
+                               : text.Bytes[starts[i] - 1] == '\n' && starts[i] > starts[i - 1])
+        << "stretch " << i << " of " << parts;
+    size_t end = i + 1 < starts.size() ? starts[i + 1] : text.Size;
+    WordFileReader lines;
+    lines.LineLength = line_length;
+    OpenWordLines(lines, text.Bytes.get() + starts[i], end - starts[i]);
+    std::string_view line;
+    while (ReadWordLine(lines, &line)) read->lines.emplace_back(line);
+    EXPECT_FALSE(ReadWordLine(lines, &line));
+  }
+  EndWordFileText(reader, text);
+  read->places.push_back(size - WordFileBytesLeft(reader));
+  std::string_view line;
+  EXPECT_TRUE(reader.Ended);
+  EXPECT_FALSE(ReadWordLine(reader, &line));
+  return true;
+}
+
+// The lines, and where the reader ends, of a byte-by-byte reader.
+ByteByByte LinesAndEnd(const std::string& bytes, size_t line_length) {
+  ByteByByte read = ReadByteByByte(bytes, line_length, 0);
+  read.places = {read.places.back()};
+  return read;
+}
+
+// Cut into stretches anywhere, a text gives the lines that it gives read
+// in one piece: line ends of every kind, Ctrl-Z within a line and at its
+// start, long lines, and no line end at the end.
+TEST(WordTextStretches, GiveTheLinesOfTheWholeText) {
+  const std::string cases[] = {
+      "AB\r\nCD\r\nEF\r\n",
+      "AB\rCD\rEF\r",
+      "ab\ncd\n\nef",
+      "AB\r\n\r\n\n\rCD\n\r",
+      "\n\n\r\n\n",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\nSHORT\r\nABCDEFGHIJKLMNOPQRSTU",
+      "AB\nCD\x1a"
+      "EF\nGH\n",
+      "AB\r\n\x1a"
+      "CD\n",
+      "AB\r\x1a\nCD\n",
+      "\x1a"
+      "AB\n",
+      "AB\nCD\n\x1a",
+      std::string("A\0B\tC\nD\te\n\0\n", 12),
+  };
+  ScratchDir dir;
+  for (const std::string& bytes : cases) {
+    PutText(dir / "words", bytes);
+    for (size_t parts = 1; parts <= bytes.size() + 1; ++parts) {
+      for (size_t line_length : {kMaxWordLength, size_t{3}}) {
+        ByteByByte read;
+        ASSERT_TRUE(ReadInStretches(dir / "words", line_length, parts, &read));
+        EXPECT_EQ(read, LinesAndEnd(bytes, line_length))
+            << testing::PrintToString(bytes) << " in " << parts << ", lines of " << line_length;
+      }
+    }
+  }
+}
+
+TEST(WordTextStretches, GiveTheLinesOfRandomFiles) {
+  ScratchDir dir;
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    std::string bytes;
+    while (bytes.size() < 20000) {
+      size_t length = rng() % 40 == 0 ? rng() % (2 * kPollBytes) : rng() % 12;
+      for (size_t i = 0; i < length; ++i) bytes += "abcAB\t\0\xe9"[rng() % 8];
+      bytes += std::vector<std::string>{"\n", "\r\n", "\r", "\r\r", "\n\r"}[rng() % 5];
+    }
+    if (seed % 4 == 0) bytes.insert(rng() % bytes.size(), 1, kEndOfText);
+    if (seed % 3 == 0) bytes.pop_back();
+    PutText(dir / "words", bytes);
+    size_t parts = 1 + rng() % 300;
+    ByteByByte read;
+    ASSERT_TRUE(ReadInStretches(dir / "words", kMaxWordLength, parts, &read));
+    EXPECT_EQ(read, LinesAndEnd(bytes, kMaxWordLength)) << "seed " << seed;
+  }
+}
+
+// A file is read whole only where nothing that the reader would do depends
+// on its blocks and polls; where it is not, the reader is left as it was
+// and reads the file as ever.
+TEST(ReadWordFileText, OnlyForAnUnpolledReaderOfTheRestOfARegularFile) {
+  ScratchDir dir;
+  const std::string bytes = "AB\nCD\nEF\n";
+  PutText(dir / "words", bytes);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    bool whole;
+    size_t least = 1;
+    std::string path = "";
+    void (*prepare)(WordFileReader&) = [](WordFileReader&) {};
+    size_t lines_after = 3;  // read line by line after a refusal
+  } cases[] = {
+      {"a fresh reader", true},
+      {"as many bytes as asked for", true, bytes.size()},
+      {"fewer bytes than asked for", false, bytes.size() + 1},
+      {"polled", false, 1, "", [](WordFileReader& r) { r.KeepReading = [] { return true; }; }},
+      {"another read", false, 1, "", [](WordFileReader& r) { r.Read = SecondReadFails; }},
+      {"bytes held", false, 1, "",
+       [](WordFileReader& r) {
+         std::string_view line;
+         ReadWordLine(r, &line);
+       },
+       2},
+      {"a pipe", false, 1, "fifo"},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir / (c.path.empty() ? std::string("words") : c.path);
+    pid_t writer = -1;
+    if (!c.path.empty()) {
+      writer = ::fork();
+      if (writer == 0) {
+        int out = ::open(path.c_str(), O_WRONLY);
+        if (::write(out, bytes.data(), bytes.size()) < 0) ::_exit(1);
+        ::_exit(0);
+      }
+    }
+    WordFileReader reader;
+    std::string err;
+    ASSERT_TRUE(OpenWordFile(reader, path, &err)) << err;
+    c.prepare(reader);
+    reads_made = 0;
+    WordFileText text;
+    EXPECT_EQ(ReadWordFileText(reader, c.least, &text), c.whole) << c.what;
+    if (!c.whole) {
+      std::vector<std::string> lines;
+      reader.Read = ::read;
+      reader.KeepReading = nullptr;
+      for (std::string_view line; ReadWordLine(reader, &line);) lines.emplace_back(line);
+      EXPECT_EQ(lines.size(), c.lines_after) << c.what;
+    }
+    if (writer > 0) ::waitpid(writer, nullptr, 0);
+  }
+}
+
+// The text begins where the file's offset stands, which the whole read
+// leaves there, and ends with its first Ctrl-Z.
+TEST(ReadWordFileText, FromTheOffsetToTheFirstCtrlZ) {
+  ScratchDir dir;
+  PutText(dir / "words",
+          "SKIP\nAB\nC\x1a"
+          "D\n\x1a");
+  WordFileReader reader;
+  std::string err;
+  ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
+  ASSERT_EQ(::lseek(reader.Fd, 5, SEEK_SET), 5);
+  WordFileText text;
+  ASSERT_TRUE(ReadWordFileText(reader, 1, &text));
+  EXPECT_EQ(std::string(text.Bytes.get(), text.Size), "AB\nC\x1a");
+  EXPECT_EQ(text.Start, 5);
+  EXPECT_FALSE(text.ToTheEnd);
+  EXPECT_EQ(::lseek(reader.Fd, 0, SEEK_CUR), 5);
+  EndWordFileText(reader, text);
+  EXPECT_EQ(WordFileBytesLeft(reader), 3u);
+}
+
 // The look for a LF after a CR is a read too: when it fails, the line
 // before is whole, but nothing after it is read.
 TEST(ReadWordLine, AReadErrorEndsTheTextEvenRightAfterACr) {
