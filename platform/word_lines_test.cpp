@@ -250,18 +250,26 @@ TEST(ReadWordLine, ABlockEndChangesNothing) {
   }
 }
 
+// Lines of every kind until there are `size` bytes: short ones of letters,
+// tabs, NULs and other bytes, and one in `one_in` of up to `longest`
+// bytes, each with a line end of any kind.
+std::string RandomLines(std::mt19937& rng, size_t size, unsigned one_in, size_t longest) {
+  std::string bytes;
+  while (bytes.size() < size) {
+    size_t length = rng() % one_in == 0 ? rng() % longest : rng() % 12;
+    for (size_t i = 0; i < length; ++i) bytes += "abcAB\t\0\xe9"[rng() % 8];
+    bytes += std::vector<std::string>{"\n", "\r\n", "\r", "\r\r", "\n\r"}[rng() % 5];
+  }
+  return bytes;
+}
+
 // Files of a few blocks with every kind of line, long ones among them, read
 // as a reader byte by byte reads them, stopped or not.
 TEST(ReadWordLine, ReadsRandomFilesAsByteByByte) {
   ScratchDir dir;
   for (unsigned seed = 1; seed <= 30; ++seed) {
     std::mt19937 rng(seed);
-    std::string bytes;
-    while (bytes.size() < 3 * kReadBytes) {
-      size_t length = rng() % 50 == 0 ? rng() % (2 * kReadBytes) : rng() % 12;
-      for (size_t i = 0; i < length; ++i) bytes += "abcAB\t\0\xe9"[rng() % 8];
-      bytes += std::vector<std::string>{"\n", "\r\n", "\r", "\r\r", "\n\r"}[rng() % 5];
-    }
+    std::string bytes = RandomLines(rng, 3 * kReadBytes, 50, 2 * kReadBytes);
     if (seed % 5 == 0) bytes.insert(rng() % bytes.size(), 1, kEndOfText);
     size_t line_length = seed % 3 == 0 ? 31 : kMaxWordLength;
     int stop_at = seed % 2 == 0 ? 1 + static_cast<int>(rng() % 20) : 0;
@@ -363,12 +371,7 @@ TEST(WordTextStretches, GiveTheLinesOfRandomFiles) {
   ScratchDir dir;
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 rng(seed);
-    std::string bytes;
-    while (bytes.size() < 20000) {
-      size_t length = rng() % 40 == 0 ? rng() % (2 * kPollBytes) : rng() % 12;
-      for (size_t i = 0; i < length; ++i) bytes += "abcAB\t\0\xe9"[rng() % 8];
-      bytes += std::vector<std::string>{"\n", "\r\n", "\r", "\r\r", "\n\r"}[rng() % 5];
-    }
+    std::string bytes = RandomLines(rng, 20000, 40, 2 * kPollBytes);
     if (seed % 4 == 0) bytes.insert(rng() % bytes.size(), 1, kEndOfText);
     if (seed % 3 == 0) bytes.pop_back();
     PutText(dir / "words", bytes);
