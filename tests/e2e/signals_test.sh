@@ -51,18 +51,21 @@ for round in 1 2 3 4 5 6 7 8; do
   # countdown); that round is run again, at most five times.
   for attempt in 1 2 3 4 5; do
     start_session
+    # Found before the moment comes, so that the signal follows the
+    # countdown as closely as a shell can send it.
+    shell=$(pane_format '#{pane_pid}')
+    pid=$(pgrep -P "$shell" -x lexidor) || fail "round $round: lexidor is not running"
     if [ "$round" -gt 4 ]; then
       send_keys S Y
       deadline=$((SECONDS + E2E_TIMEOUT))
       until screen_text | grep -qE "Words to save|exit status"; do
         [ "$SECONDS" -lt "$deadline" ] || fail "round $round: no countdown of the Save"
-        sleep 0.05
+        sleep 0.02
       done
     else
       sleep "0.$(printf '%03d' $((RANDOM % 400)))"
     fi
-    shell=$(pane_format '#{pane_pid}')
-    if pid=$(pgrep -P "$shell" -x lexidor); then kill -"$signal" "$pid" 2>/dev/null || true; fi
+    kill -"$signal" "$pid" 2>/dev/null || true
     status=$(exit_status)
     # The run ends by the signal, not on its own: a Save that finished
     # before the signal arrived would prove nothing about a signal during
