@@ -35,13 +35,22 @@ inline void MakeRoom(WordTexts& texts, size_t more) {
   if (texts.Text.size() + more > texts.Text.capacity()) MoveText(texts, more);
 }
 
+// Adds the view of a text, which Ascending counts while every view so far
+// lies above the one before.
+inline void AddView(WordTexts& texts, std::string_view view) {
+  if (texts.Ascending == texts.Views.size() &&
+      (texts.Views.empty() || CompareWords(view, texts.Views.back()) > 0))
+    ++texts.Ascending;
+  texts.Views.push_back(view);
+}
+
 }  // namespace
 
 void AddText(WordTexts& texts, std::string_view text) {
   MakeRoom(texts, text.size());
   size_t begin = texts.Text.size();
   texts.Text += text;
-  texts.Views.emplace_back(texts.Text.data() + begin, text.size());
+  AddView(texts, std::string_view(texts.Text.data() + begin, text.size()));
 }
 
 namespace {
@@ -61,7 +70,7 @@ void AddLineWords(WordFileReader& lines, size_t bytes, size_t length, WordTexts&
     // Upper case alone keeps every character: fewer means the filter
     // dropped some, or the line was cut.
     if (changed && kept != line.size()) ++*changed;
-    if (kept > 0) texts.Views.emplace_back(texts.Text.data() + begin, kept);
+    if (kept > 0) AddView(texts, std::string_view(texts.Text.data() + begin, kept));
   }
 }
 
@@ -90,7 +99,13 @@ void AddTextWords(const WordFileText& text, size_t line_length, size_t length, s
   for (const auto& w : words) views += w->Views.size();
   texts.Views.reserve(texts.Views.size() + views);
   for (size_t i = 0; i < words.size(); ++i) {
-    texts.Views.insert(texts.Views.end(), words[i]->Views.begin(), words[i]->Views.end());
+    const std::vector<std::string_view>& more = words[i]->Views;
+    // The stretch's ascending views go on from those before, where those
+    // reach to the end and its first lies above their last.
+    if (texts.Ascending == texts.Views.size() && !more.empty() &&
+        (texts.Views.empty() || CompareWords(more.front(), texts.Views.back()) > 0))
+      texts.Ascending += words[i]->Ascending;
+    texts.Views.insert(texts.Views.end(), more.begin(), more.end());
     std::vector<std::string_view>().swap(words[i]->Views);
     if (changed) *changed += changes[i];
     texts.Stretches.push_back(std::move(words[i]));
@@ -224,12 +239,14 @@ void SortOnce(WordTexts& texts, std::vector<std::string_view>& views) {
 
 std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
   std::vector<std::string_view> views = std::move(texts.Views);
+  size_t ascending = std::min(texts.Ascending, views.size());
   texts.Views.clear();
+  texts.Ascending = 0;
   // A sorted word file, the usual kind, needs no sort: one comparison of
   // each text with the one before tells that, and which are equal, which
-  // drop out where they lie. Bytes compare as unsigned char, as the Word
-  // List compares them.
-  size_t kept = 0, seen = 0;
+  // drop out where they lie, past the views known to ascend as they came.
+  // Bytes compare as unsigned char, as the Word List compares them.
+  size_t kept = ascending, seen = ascending;
   for (; seen < views.size(); ++seen) {
     int order = kept == 0 ? 1 : CompareWords(views[seen], views[kept - 1]);
     if (order < 0) break;

@@ -24,6 +24,10 @@ namespace lexidor {
 struct WordTexts {
   std::string Text;                     // every text added alone, one after another
   std::vector<std::string_view> Views;  // of each text, in the order added
+  // How many views from the first on are known to be in ascending order,
+  // no two alike: told as each text comes, while it is in the cache, so
+  // that InWordListOrder need not read a sorted file's texts again.
+  size_t Ascending = 0;
   // Each stretch's texts of word files read in stretches, in its Text.
   std::vector<std::unique_ptr<WordTexts>> Stretches;
 };

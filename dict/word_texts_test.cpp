@@ -102,6 +102,14 @@ WordsRead ReadWords(const std::string& path, size_t line_length, size_t length,
   for (const std::string& text : after) AddText(words, text);
   for (std::string_view view : words.Views) read.texts.emplace_back(view);
   for (std::string_view view : InWordListOrder(words)) read.in_order.emplace_back(view);
+  // Whatever the views told of their order as they came, the order is the
+  // texts' own, each once.
+  std::vector<std::string> reference = read.texts;
+  std::sort(reference.begin(), reference.end(), [](const std::string& a, const std::string& b) {
+    return std::string_view(a) < std::string_view(b);
+  });
+  reference.erase(std::unique(reference.begin(), reference.end()), reference.end());
+  EXPECT_EQ(read.in_order, reference);
   read.ended = reader.Ended;
   read.failed = reader.Failed;
   read.left = WordFileBytesLeft(reader);
@@ -121,6 +129,9 @@ void PutBytes(const std::string& path, const std::string& bytes) {
 TEST(AddWordFileWords, InStretchesAsLineByLine) {
   const std::string cases[] = {
       "CAT\r\nDOG\r\nEMU\r\n",
+      // Sorted, with texts alike next to each other, as lines or once
+      // filtered.
+      "AB\nAB\nCD\ncd\nC-D\nEF\nEF",
       "cat\rdog\remu",
       "Cat\n\nDog\n\n\nEMU",
       "AB\r\n\r\n\n\rCD\n\r",
