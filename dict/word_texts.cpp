@@ -116,7 +116,7 @@ void AddTextWords(const WordFileText& text, size_t line_length, size_t length, s
 
 void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, size_t* changed,
                       const WordFileSharing& sharing) {
-  size_t threads = ParallelThreads(kMostThreads);
+  size_t threads = sharing.Threads > 0 ? sharing.Threads : ParallelThreads(kMostThreads);
   size_t stretches = sharing.Stretches > 0 ? sharing.Stretches
                      : threads > 1         ? threads * kStretchesPerThread
                                            : 0;

@@ -38,13 +38,15 @@ void AddText(WordTexts& texts, std::string_view text);
 // regular file of at least LeastBytes, read by a reader not polled, is
 // read whole and cut into Stretches stretches of whole lines (0: a few for
 // each thread, none where one thread is all there is), which the threads
-// take one by one. Any other is read line by line; so is one that fails to
-// be read whole, whose reader then meets the failure as it reads. Below
-// half a megabyte, starting the threads and the fresh pages of the whole
-// read cost about what the threads spare.
+// take one by one: Threads of them at most (0: as many as the processors
+// allow). Any other is read line by line; so is one that fails to be read
+// whole, whose reader then meets the failure as it reads. Below half a
+// megabyte, starting the threads and the fresh pages of the whole read
+// cost about what the threads spare.
 struct WordFileSharing {
   size_t LeastBytes = 512 * 1024;
   size_t Stretches = 0;
+  size_t Threads = 0;
 };
 
 // Adds, for every remaining line of an open word file, the word that

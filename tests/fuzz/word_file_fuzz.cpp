@@ -82,8 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   size_t changed = 0, changed_in_stretches = 0;
   AddWordFileWords(again, kMaxWordLength, texts, &changed, {SIZE_MAX, 0});
+  // Starting threads would cost each input many times what reading it
+  // takes: the stretches are read one after another here, alike, and the
+  // unit tests read them on threads.
   AddWordFileWords(in_stretches, kMaxWordLength, stretched, &changed_in_stretches,
-                   {1, 1 + size % 61});
+                   {1, 1 + size % 61, 1});
   Require(std::equal(texts.Views.begin(), texts.Views.end(), stretched.Views.begin(),
                      stretched.Views.end()),
           "the same texts in stretches");
