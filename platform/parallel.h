@@ -2,12 +2,13 @@
 // thread among them.
 //
 // A thread takes the next unit not yet taken until none is left, so a
-// thread that the system starts late, or runs slowly, only does less; the
-// caller returns once every unit has run, and does not wait for a thread
-// that found no unit left, which ends on its own without touching anything
-// of the caller's. Every signal is blocked in the threads started here: a
-// termination signal's handler then runs on a thread that the rest of the
-// program knows (its terminal, its exit chain), never in a unit.
+// thread that the system starts or wakes late, or runs slowly, only does
+// less; the caller returns once every unit has run, and does not wait for
+// a thread that found no unit left, which touches nothing of the caller's.
+// The threads are started once and kept, waiting for the next run, until
+// the process ends. Every signal is blocked in them: a termination
+// signal's handler then runs on a thread that the rest of the program
+// knows (its terminal, its exit chain), never in a unit.
 //
 // The units must share nothing that any of them writes; each writes only
 // what is its own.

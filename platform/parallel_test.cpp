@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -66,6 +68,28 @@ TEST(ParallelTest, ThreadsThatStartLateLeaveTheCallerAlone) {
     RunInParallel(2, 2, unit);
     ASSERT_EQ(results, (std::vector<int>{1, 2}));
   }
+}
+
+// The threads are kept for the next run: runs one after another, each
+// needing a second thread, are helped by the few kept, not by new ones.
+TEST(ParallelTest, ThreadsAreKeptForTheNextRun) {
+  std::set<pid_t> helpers;
+  for (int run = 0; run < 20; ++run) {
+    std::atomic<int> started{0};
+    pid_t helper = 0;
+    pid_t caller = gettid();
+    auto unit = [&](size_t) {
+      ++started;
+      auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (started < 2 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+      if (gettid() != caller) helper = gettid();
+    };
+    RunInParallel(2, 2, unit);
+    ASSERT_NE(helper, 0) << "run " << run << " had no second thread";
+    helpers.insert(helper);
+  }
+  // At most as many as any test here asked for at once.
+  EXPECT_LE(helpers.size(), 8u);
 }
 
 TEST(ParallelTest, ThreadsStayWithinTheLimit) {
