@@ -267,17 +267,27 @@ void StartWordBatch(Engine& engine, WordBatch& batch, std::span<const std::strin
 void LookUpInSections(Engine& engine, WordBatch& batch, size_t threads) {
   if (!batch.Held || !ReadyForSharedLookup(engine)) return;
   size_t words = batch.Source.size();
-  batch.InSections.assign(words, SectionsAnswer::Unknown);
+  batch.InSections.assign(words, {});
   const Engine& shared = engine;
   // A unit is a stretch of the words in their order, which spares its
   // walks the letters that words next to each other share.
   auto unit = [&](size_t u) {
     SharedPaths paths;
-    std::array<char, kMaxEngineWord> buffer;
-    size_t end = std::min(words, (u + 1) * kWordsPerUnit);
-    for (size_t place = u * kWordsPerUnit; place < end; ++place) {
-      std::string_view word = StoredWordIn(batch.Source[place], buffer);
-      if (word.size() >= 2) batch.InSections[place] = LookInSections(shared, word, paths);
+    std::array<char, kMaxEngineWord> buffers[2];
+    size_t begin = u * kWordsPerUnit, end = std::min(words, begin + kWordsPerUnit);
+    std::string_view before;
+    if (begin > 0) before = StoredWordIn(batch.Source[begin - 1], buffers[(begin - 1) % 2]);
+    for (size_t place = begin; place < end; ++place) {
+      std::string_view word = StoredWordIn(batch.Source[place], buffers[place % 2]);
+      WordBatch::LookedUp& ahead = batch.InSections[place];
+      if (word.size() >= 2) ahead.Answer = LookInSections(shared, word, paths);
+      if (place > 0) {
+        size_t shared_length = SharedLength(word, before);
+        ahead.Shared = static_cast<uint8_t>(shared_length);
+        ahead.Order =
+            static_cast<int8_t>(std::clamp(CompareWordsAfter(word, before, shared_length), -1, 1));
+      }
+      before = word;
     }
   };
   RunInParallel((words + kWordsPerUnit - 1) / kWordsPerUnit, threads, unit);
@@ -291,7 +301,7 @@ bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word
 
 namespace {
 
-constexpr size_t kNoPlace = ~size_t{0};
+constexpr size_t kNoPlace = WordBatch::kNoPlace;
 
 // InsertInBatch of `word`, which lies at `place` in the batch's source
 // unless that is kNoPlace.
@@ -305,16 +315,20 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
   // either way.
   // The newest word held, which the word follows and shares a beginning
   // with, as it does with the newest word of the section it goes to.
+  const WordBatch::LookedUp* ahead =
+      place < batch.InSections.size() ? &batch.InSections[place] : nullptr;
   size_t newest_shared = 0;
   int order = 1;
-  if (!batch.Stored.empty()) {
+  if (ahead && place > 0 && batch.NewestPlace == place - 1) {
+    newest_shared = ahead->Shared;
+    order = ahead->Order;
+  } else if (!batch.Stored.empty()) {
     std::string_view newest = WordAt(batch, batch.Stored.size() - 1);
     newest_shared = SharedLength(copy, newest);
     order = CompareWordsAfter(copy, newest, newest_shared);
   }
-  SectionsAnswer known =
-      place < batch.InSections.size() ? batch.InSections[place] : SectionsAnswer::Unknown;
-  if (LookupStored(engine, batch, copy, order > 0, known)) return false;
+  if (LookupStored(engine, batch, copy, order > 0, ahead ? ahead->Answer : SectionsAnswer::Unknown))
+    return false;
   if (engine.FileDamaged) return false;
 
   int64_t chosen = SectionWithRoom(batch, copy.size());
@@ -371,6 +385,7 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
     batch.Copies += copy;
   }
   batch.OnPaths.push_back(static_cast<uint8_t>(on_paths));
+  batch.NewestPlace = place;
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;
 }

@@ -57,11 +57,21 @@ struct WordBatch {
   static constexpr int kRoomLimit = 31;
   std::vector<std::set<uint32_t>> ByRoom;
   std::array<uint8_t, kHeaderTextSize> HeaderText{};
-  // By place in Source: what the sections, all main ones while the batch
-  // holds its own, answer for each word as StoredWord makes it, found out
-  // before the insertions by several threads at once (LookUpInSections);
-  // empty where it was not.
-  std::vector<SectionsAnswer> InSections;
+  // By place in Source, found out before the insertions by several threads
+  // at once (LookUpInSections), of each word as StoredWord makes it: what
+  // the sections, all main ones while the batch holds its own, answer for
+  // it, and how it follows the word before it in Source, which is the
+  // newest word held whenever that one went in. Empty where it was not.
+  struct LookedUp {
+    SectionsAnswer Answer = SectionsAnswer::Unknown;
+    uint8_t Shared = 0;  // SharedLength with the word before (0 for the first)
+    int8_t Order = 1;    // the sign of CompareWordsAfter against it (1 for the first)
+    bool operator==(const LookedUp&) const = default;
+  };
+  std::vector<LookedUp> InSections;
+  // The place in Source of the newest word held, where it came by place.
+  static constexpr size_t kNoPlace = ~size_t{0};
+  size_t NewestPlace = kNoPlace;
   // How many threads lay out the held sections when they are written; 0
   // for as many as their number is worth.
   size_t LayoutThreads = 0;

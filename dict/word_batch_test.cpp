@@ -249,8 +249,13 @@ TEST(WordBatch, TheSectionsAreSearchedAtOnceWhereTheWalkStaysInside) {
   StartWordBatch(dict.engine, batch, source);
   LookUpInSections(dict.engine, batch, 4);
   using enum SectionsAnswer;
-  EXPECT_EQ(batch.InSections,
-            (std::vector<SectionsAnswer>{Unknown, Absent, Stored, Absent, Unknown, Stored}));
+  // Each with how it follows the word before: "zz" is "ZZ", below "ZZZZ".
+  EXPECT_EQ(batch.InSections, (std::vector<WordBatch::LookedUp>{{Unknown, 0, 1},
+                                                                {Absent, 1, 1},
+                                                                {Stored, 0, 1},
+                                                                {Absent, 2, 1},
+                                                                {Unknown, 2, 1},
+                                                                {Stored, 2, -1}}));
   EXPECT_FALSE(dict.engine.FileDamaged);
   ExpectSameSave(image, Ascending(words), "a run outside its section");
 
@@ -276,7 +281,7 @@ TEST(WordBatch, ManyWordsAreLookedUpAtOnceWithTheSameBytes) {
   options.Layout = LayOutPlainTrie;
   options.MaxSectionNodes = 2000;
   ASSERT_TRUE(BuildDictionaryImage(main, options, &image, &report, &err)) << err;
-  std::vector<std::string> words = RandomWords(random, 50000, "ABCDEFabcdef'", 8);
+  std::vector<std::string> words = RandomWords(random, 60000, "ABCDEFGH'", 9);
   for (size_t i = 0; i < main.size(); i += 3) words.push_back(main[i] + (i % 2 ? "'S" : ""));
   words = Ascending(words);
 
