@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "dict/format.h"
 #include "dict/word_filter.h"
@@ -158,6 +160,9 @@ bool Before(const Keyed& a, const Keyed& b, const std::vector<std::string_view>&
 
 // A sort of fewer texts than this for each thread sorts them all on one.
 constexpr size_t kTextsPerThread = 16384;
+// Chunks for each thread: the threads start or wake one after another,
+// and small chunks let them end close together all the same.
+constexpr size_t kChunksPerThread = 4;
 constexpr size_t kBuckets = 256;
 
 // Puts `views` (into `texts`) in ascending order, each text once. They are
@@ -168,38 +173,66 @@ constexpr size_t kBuckets = 256;
 // lookups, insertions and layout) a miss of the cache for nearly every
 // text. Equal texts share their first byte, so no two buckets hold one.
 void SortOnce(WordTexts& texts, std::vector<std::string_view>& views) {
-  // A bucket's place among the views and in the new Text, how many of its
-  // texts are left once equal ones are dropped, and where their copies end.
+  size_t n = views.size();
+  size_t threads = ParallelThreads(std::min(kMostThreads, n / kTextsPerThread));
+  // The views are counted and put in their buckets in chunks, several at
+  // once: chunk c's views of bucket b go to Place[c][b] on.
+  size_t chunks = threads == 1 ? 1 : threads * kChunksPerThread;
+  struct Chunk {
+    std::array<size_t, kBuckets> Place{}, Bytes{};
+  };
+  std::vector<Chunk> counted(chunks);
+  auto chunk_of = [&](size_t c) { return std::pair(n * c / chunks, n * (c + 1) / chunks); };
+  auto bucket_of = [](std::string_view view) {
+    // An empty text has the key 0: it goes with the texts that begin with
+    // a NUL, and first among them.
+    return view.empty() ? size_t{0} : static_cast<uint8_t>(view[0]);
+  };
+  auto count = [&](size_t c) {
+    auto [begin, end] = chunk_of(c);
+    for (size_t i = begin; i < end; ++i) {
+      size_t b = bucket_of(views[i]);
+      ++counted[c].Place[b];
+      counted[c].Bytes[b] += views[i].size();
+    }
+  };
+  RunInParallel(chunks, threads, count);
+  // A bucket's place among the views and in the buffer of copies, how many
+  // of its texts are left once equal ones are dropped, and where their
+  // copies end.
   struct Bucket {
     size_t Start = 0, Bytes = 0, Kept = 0, End = 0;
   };
   std::array<Bucket, kBuckets + 1> buckets{};
-  for (std::string_view view : views) {
-    // An empty text has the key 0: it goes with the texts that begin with
-    // a NUL, and first among them.
-    Bucket& bucket = buckets[view.empty() ? 1 : static_cast<uint8_t>(view[0]) + size_t{1}];
-    ++bucket.Start;
-    bucket.Bytes += view.size();
+  size_t at = 0, bytes = 0;
+  for (size_t b = 0; b < kBuckets; ++b) {
+    buckets[b].Start = at;
+    buckets[b].Bytes = bytes;
+    for (Chunk& chunk : counted) {
+      size_t views_here = chunk.Place[b];
+      chunk.Place[b] = at;
+      at += views_here;
+      bytes += chunk.Bytes[b];
+    }
   }
-  for (size_t b = 1; b <= kBuckets; ++b) {
-    buckets[b].Start += buckets[b - 1].Start;
-    buckets[b].Bytes += buckets[b - 1].Bytes;
-  }
-  std::vector<Keyed> keyed(views.size());
-  std::array<size_t, kBuckets> fill;
-  for (size_t b = 0; b < kBuckets; ++b) fill[b] = buckets[b].Start;
-  for (size_t i = 0; i < views.size(); ++i) {
-    auto key = KeyOf<uint64_t>(views[i], 0);
-    keyed[fill[key >> 56]++] = {key, KeyOf<uint32_t>(views[i], 8), static_cast<uint32_t>(i)};
-  }
+  buckets[kBuckets] = {at, bytes};
+  // Every entry and byte is written below before it is read, each by the
+  // thread whose share it is, which meets its fresh pages itself.
+  std::unique_ptr<Keyed[]> keyed(new Keyed[n]);
+  auto place = [&](size_t c) {
+    auto [begin, end] = chunk_of(c);
+    for (size_t i = begin; i < end; ++i) {
+      auto key = KeyOf<uint64_t>(views[i], 0);
+      keyed[counted[c].Place[key >> 56]++] = {key, KeyOf<uint32_t>(views[i], 8),
+                                              static_cast<uint32_t>(i)};
+    }
+  };
+  RunInParallel(chunks, threads, place);
 
-  // Whole before the threads write into it, and never as small as a string
-  // keeps in itself, so that the views stay valid when it takes Text's
-  // place.
-  std::string text(std::max<size_t>(buckets[kBuckets].Bytes, 64), '\0');
+  std::unique_ptr<char[]> copies(new char[std::max<size_t>(bytes, 1)]);
   auto sort = [&](size_t b) {
-    Keyed* first = keyed.data() + buckets[b].Start;
-    Keyed* last = keyed.data() + buckets[b + 1].Start;
+    Keyed* first = keyed.get() + buckets[b].Start;
+    Keyed* last = keyed.get() + buckets[b + 1].Start;
     std::sort(first, last, [&](const Keyed& x, const Keyed& y) { return Before(x, y, views); });
     // Each text kept is copied, and its entry, which is read no more, then
     // says where the copy begins; the next one's beginning is its end.
@@ -209,29 +242,30 @@ void SortOnce(WordTexts& texts, std::vector<std::string_view>& views) {
     for (Keyed* k = first; k != last; ++k) {
       std::string_view view = views[k->Index];
       if (kept != first && copied == view) continue;
-      std::copy(view.begin(), view.end(), text.data() + out);
-      copied = std::string_view(text.data() + out, view.size());
+      std::copy(view.begin(), view.end(), copies.get() + out);
+      copied = std::string_view(copies.get() + out, view.size());
       *kept++ = {out, 0, 0};
       out += view.size();
     }
     buckets[b].Kept = static_cast<size_t>(kept - first);
     buckets[b].End = out;
   };
-  RunInParallel(kBuckets, ParallelThreads(std::min(kMostThreads, views.size() / kTextsPerThread)),
-                sort);
+  RunInParallel(kBuckets, threads, sort);
   // The views of the copies, in place of those of the texts: no view is
   // read any more, and each goes no further back than it was.
-  size_t at = 0;
+  at = 0;
   for (size_t b = 0; b < kBuckets; ++b) {
-    const Keyed* copies = keyed.data() + buckets[b].Start;
+    const Keyed* entries = keyed.get() + buckets[b].Start;
     for (size_t j = 0; j < buckets[b].Kept; ++j) {
-      size_t end = j + 1 < buckets[b].Kept ? copies[j + 1].Key : buckets[b].End;
-      views[at++] = std::string_view(text.data() + copies[j].Key, end - copies[j].Key);
+      size_t end = j + 1 < buckets[b].Kept ? entries[j + 1].Key : buckets[b].End;
+      views[at++] = std::string_view(copies.get() + entries[j].Key, end - entries[j].Key);
     }
   }
   views.resize(at);
-  texts.Text.swap(text);
-  // Every view is of the copies now: the stretches' texts are read no more.
+  // Every view is of the copies now: the texts they were made from are
+  // read no more, and their memory serves what comes next.
+  texts.Ordered = std::move(copies);
+  texts.Text = std::string();
   texts.Stretches.clear();
 }
 

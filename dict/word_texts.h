@@ -30,6 +30,8 @@ struct WordTexts {
   size_t Ascending = 0;
   // Each stretch's texts of word files read in stretches, in its Text.
   std::vector<std::unique_ptr<WordTexts>> Stretches;
+  // The texts in their order, where InWordListOrder had to sort them.
+  std::unique_ptr<char[]> Ordered;
 };
 
 void AddText(WordTexts& texts, std::string_view text);
@@ -60,8 +62,9 @@ void AddWordFileWords(WordFileReader& reader, size_t length, WordTexts& texts, s
                       const WordFileSharing& sharing = {});
 
 // The views of every text, ascending, each text once, taken out of
-// `texts`, whose Text (and Stretches) then hold what they point to: where
-// they had to be sorted, Text holds a copy of the texts in their order.
+// `texts`, whose Text and Stretches then hold what they point to; where
+// they had to be sorted, Ordered holds a copy of the texts in their order
+// instead, and the others are emptied.
 std::vector<std::string_view> InWordListOrder(WordTexts& texts);
 
 }  // namespace lexidor
