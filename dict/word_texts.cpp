@@ -250,7 +250,16 @@ void SortOnce(WordTexts& texts, std::vector<std::string_view>& views) {
     buckets[b].Kept = static_cast<size_t>(kept - first);
     buckets[b].End = out;
   };
-  RunInParallel(kBuckets, threads, sort);
+  // The largest buckets first: the threads then end close together, where
+  // a large bucket taken last (S, of about a ninth of English words) would
+  // keep one thread at it after the others.
+  std::array<size_t, kBuckets> largest_first;
+  for (size_t b = 0; b < kBuckets; ++b) largest_first[b] = b;
+  auto size_of = [&](size_t b) { return buckets[b + 1].Start - buckets[b].Start; };
+  std::stable_sort(largest_first.begin(), largest_first.end(),
+                   [&](size_t x, size_t y) { return size_of(x) > size_of(y); });
+  auto sort_in_turn = [&](size_t u) { sort(largest_first[u]); };
+  RunInParallel(kBuckets, threads, sort_in_turn);
   // The views of the copies, in place of those of the texts: no view is
   // read any more, and each goes no further back than it was.
   at = 0;
