@@ -240,6 +240,10 @@ void SortOnce(WordTexts& texts, std::vector<std::string_view>& views) {
     Keyed* kept = first;
     std::string_view copied;
     for (Keyed* k = first; k != last; ++k) {
+      // The texts come in another order than they lie: each one's view and
+      // bytes are asked for some entries ahead, so that the misses overlap.
+      if (last - k > 16) __builtin_prefetch(&views[k[16].Index]);
+      if (last - k > 8) __builtin_prefetch(views[k[8].Index].data());
       std::string_view view = views[k->Index];
       if (kept != first && copied == view) continue;
       std::copy(view.begin(), view.end(), copies.get() + out);
