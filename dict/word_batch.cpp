@@ -220,7 +220,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.Stored.clear();
   batch.Copies.clear();
   batch.OnPaths.clear();
-  batch.InSections.clear();  // the answers of the main sections alone
+  batch.Ahead.clear();  // of the main sections alone, and of words held here
 }
 
 // LookupWord of a word as StoredWord makes it (already in the engine's
@@ -267,7 +267,7 @@ void StartWordBatch(Engine& engine, WordBatch& batch, std::span<const std::strin
 void LookUpInSections(Engine& engine, WordBatch& batch, size_t threads) {
   if (!batch.Held || !ReadyForSharedLookup(engine)) return;
   size_t words = batch.Source.size();
-  batch.InSections.assign(words, {});
+  batch.Ahead.assign(words, {});
   const Engine& shared = engine;
   // A unit is a stretch of the words in their order, which spares its
   // walks the letters that words next to each other share.
@@ -279,7 +279,7 @@ void LookUpInSections(Engine& engine, WordBatch& batch, size_t threads) {
     if (begin > 0) before = StoredWordIn(batch.Source[begin - 1], buffers[(begin - 1) % 2]);
     for (size_t place = begin; place < end; ++place) {
       std::string_view word = StoredWordIn(batch.Source[place], buffers[place % 2]);
-      WordBatch::LookedUp& ahead = batch.InSections[place];
+      WordBatch::LookedUp& ahead = batch.Ahead[place];
       if (word.size() >= 2) ahead.Answer = LookInSections(shared, word, paths);
       if (place > 0) {
         size_t shared_length = SharedLength(word, before);
@@ -309,14 +309,9 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
   if (!batch.Held) return InsertUserWord(engine, word, true);
   std::array<char, kMaxEngineWord> buffer;
   std::string_view copy = StoredWordIn(word, buffer);
-  // A lookup that runs off the end of the file here would, one word at a
-  // time, run on through the zeros in front of the sections made behind it
-  // to the end of its own node array, never matching: false and damaged
-  // either way.
   // The newest word held, which the word follows and shares a beginning
   // with, as it does with the newest word of the section it goes to.
-  const WordBatch::LookedUp* ahead =
-      place < batch.InSections.size() ? &batch.InSections[place] : nullptr;
+  const WordBatch::LookedUp* ahead = place < batch.Ahead.size() ? &batch.Ahead[place] : nullptr;
   size_t newest_shared = 0;
   int order = 1;
   if (ahead && place > 0 && batch.NewestPlace == place - 1) {
@@ -327,6 +322,10 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
     newest_shared = SharedLength(copy, newest);
     order = CompareWordsAfter(copy, newest, newest_shared);
   }
+  // A lookup that runs off the end of the file here would, one word at a
+  // time, run on through the zeros in front of the sections made behind it
+  // to the end of its own node array, never matching: false and damaged
+  // either way.
   if (LookupStored(engine, batch, copy, order > 0, ahead ? ahead->Answer : SectionsAnswer::Unknown))
     return false;
   if (engine.FileDamaged) return false;

@@ -68,7 +68,7 @@ struct WordBatch {
     int8_t Order = 1;    // the sign of CompareWordsAfter against it (1 for the first)
     bool operator==(const LookedUp&) const = default;
   };
-  std::vector<LookedUp> InSections;
+  std::vector<LookedUp> Ahead;
   // The place in Source of the newest word held, where it came by place.
   static constexpr size_t kNoPlace = ~size_t{0};
   size_t NewestPlace = kNoPlace;
@@ -85,7 +85,8 @@ void StartWordBatch(Engine& engine, WordBatch& batch,
                     std::span<const std::string_view> source = {});
 
 // Searches the sections for every word of the batch's source before it
-// goes in, `threads` threads at once, where the engine can be searched so
+// goes in, and works out how it follows the word before it (Ahead),
+// `threads` threads at once, where the engine can be searched so
 // (ReadyForSharedLookup) and the batch holds its sections. StartWordBatch
 // does it where the words are many.
 void LookUpInSections(Engine& engine, WordBatch& batch, size_t threads);

@@ -250,12 +250,12 @@ TEST(WordBatch, TheSectionsAreSearchedAtOnceWhereTheWalkStaysInside) {
   LookUpInSections(dict.engine, batch, 4);
   using enum SectionsAnswer;
   // Each with how it follows the word before: "zz" is "ZZ", below "ZZZZ".
-  EXPECT_EQ(batch.InSections, (std::vector<WordBatch::LookedUp>{{Unknown, 0, 1},
-                                                                {Absent, 1, 1},
-                                                                {Stored, 0, 1},
-                                                                {Absent, 2, 1},
-                                                                {Unknown, 2, 1},
-                                                                {Stored, 2, -1}}));
+  EXPECT_EQ(batch.Ahead, (std::vector<WordBatch::LookedUp>{{Unknown, 0, 1},
+                                                           {Absent, 1, 1},
+                                                           {Stored, 0, 1},
+                                                           {Absent, 2, 1},
+                                                           {Unknown, 2, 1},
+                                                           {Stored, 2, -1}}));
   EXPECT_FALSE(dict.engine.FileDamaged);
   ExpectSameSave(image, Ascending(words), "a run outside its section");
 
@@ -266,7 +266,7 @@ TEST(WordBatch, TheSectionsAreSearchedAtOnceWhereTheWalkStaysInside) {
   RemoveUserWords(other.engine);
   StartWordBatch(other.engine, batch, source);
   LookUpInSections(other.engine, batch, 4);
-  EXPECT_TRUE(batch.InSections.empty());
+  EXPECT_TRUE(batch.Ahead.empty());
 }
 
 // A Save of many words has the sections searched by several threads before
@@ -293,7 +293,7 @@ TEST(WordBatch, ManyWordsAreLookedUpAtOnceWithTheSameBytes) {
   StartWordBatch(dict.engine, batch, source);
   ExpectSameSave(image, words, "many words");
   if (ParallelThreads(2) < 2) GTEST_SKIP() << "one processor: the words were looked up one by one";
-  EXPECT_EQ(batch.InSections.size(), words.size());
+  EXPECT_EQ(batch.Ahead.size(), words.size());
 }
 
 TEST(WordBatch, WordsThatCountAsPresentAreNotAdded) {
