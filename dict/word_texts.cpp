@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <utility>
 
 #include "dict/format.h"
 #include "words/word_order.h"
@@ -37,35 +42,104 @@ inline void AddView(WordTexts& texts, std::string_view view) {
   texts.Views.push_back(view);
 }
 
-// A text by its place among the texts, and its first 8 bytes as one
-// number, big-endian and padded with zeros: two texts whose numbers differ
-// are in the order of their numbers, so most comparisons in the sort are
-// one comparison of numbers, without a look at the texts.
+// A text by its place in Text and its length, and 8 of its bytes as one
+// number, big-endian and padded with zeros (its key): two texts that agree
+// before those bytes and whose keys differ are in the order of their keys,
+// so most comparisons in the sort are one comparison of numbers, without a
+// look at the texts. The place and the length are all a text needs, so
+// that nothing else is read while the entries are sorted.
 struct Keyed {
   uint64_t Key;
-  size_t Index;
+  uint32_t At;
+  uint32_t Size;
 };
 
-uint64_t KeyOf(std::string_view text) {
+// The most bytes of Text that a Keyed can place.
+constexpr size_t kKeyedTextBytes = UINT32_MAX;
+
+uint64_t BigEndianAt(const char* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
+}
+
+// The key of bytes [from, from + 8) of the text of `k`: one load of the 8
+// bytes of Text that end with the last of them, and a shift that drops
+// those before them, wherever Text holds 8 bytes there.
+uint64_t KeyAt(const std::string& text, const Keyed& k, size_t from) {
+  if (k.Size <= from) return 0;
+  size_t taken = std::min<size_t>(k.Size - from, 8);
+  size_t end = k.At + from + taken;
+  if (end >= 8) return BigEndianAt(text.data() + end - 8) << (8 * (8 - taken));
   uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i)
-    key = key << 8 | (i < text.size() ? static_cast<uint8_t>(text[i]) : 0u);
+  for (size_t i = 0; i < taken; ++i)
+    key |= uint64_t{static_cast<uint8_t>(text[k.At + from + i])} << (56 - 8 * i);
   return key;
 }
 
-// Sorts by Key, a byte at a time from the lowest (a radix sort): eight
-// passes over the entries, each a count and a scatter, without a single
-// comparison; a byte that every key shares costs only its count.
-void SortByKey(std::vector<Keyed>& keyed) {
-  std::vector<Keyed> other(keyed.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    std::array<size_t, 257> place{};
-    for (const Keyed& k : keyed) ++place[(k.Key >> shift & 0xFF) + 1];
-    if (std::any_of(place.begin() + 1, place.end(), [&](size_t n) { return n == keyed.size(); }))
-      continue;
-    for (size_t b = 1; b < place.size(); ++b) place[b] += place[b - 1];
-    for (const Keyed& k : keyed) other[place[k.Key >> shift & 0xFF]++] = k;
-    keyed.swap(other);
+// How many keys have each value of each of the 8 bytes, byte 0 the lowest.
+using ByteCounts = std::array<std::array<uint32_t, 256>, 8>;
+
+// The entries of every view, keyed by their first 8 bytes, and the counts
+// of their key bytes, which the sort needs and takes in this one pass.
+std::span<Keyed> KeyedViews(const std::string& text, std::span<const std::string_view> views,
+                            Keyed* keyed, ByteCounts& counts) {
+  for (size_t i = 0; i < views.size(); ++i) {
+    Keyed& k = keyed[i];
+    k = {0, static_cast<uint32_t>(views[i].data() - text.data()),
+         static_cast<uint32_t>(views[i].size())};
+    k.Key = KeyAt(text, k, 0);
+    for (size_t b = 0; b < 8; ++b) ++counts[b][k.Key >> (8 * b) & 0xFF];
+  }
+  return {keyed, views.size()};
+}
+
+// Sorts by Key, a byte at a time from the lowest (a radix sort): a
+// scatter from `keyed` to `other` and back for each byte, without a
+// single comparison; a byte that every key shares costs nothing. The
+// sorted entries lie in one of the two.
+std::span<Keyed> SortByKey(std::span<Keyed> keyed, Keyed* other, const ByteCounts& counts) {
+  for (size_t b = 0; b < 8; ++b) {
+    const std::array<uint32_t, 256>& count = counts[b];
+    if (count[keyed[0].Key >> (8 * b) & 0xFF] == keyed.size()) continue;
+    std::array<uint32_t, 256> place;
+    uint32_t sum = 0;
+    for (size_t v = 0; v < place.size(); ++v) place[v] = std::exchange(sum, sum + count[v]);
+    for (const Keyed& k : keyed) other[place[k.Key >> (8 * b) & 0xFF]++] = k;
+    other = std::exchange(keyed, {other, keyed.size()}).data();
+  }
+  return keyed;
+}
+
+// The end of the run of entries from `run` on whose keys agree.
+std::span<Keyed>::iterator RunEnd(std::span<Keyed>::iterator run, std::span<Keyed>::iterator end) {
+  return std::find_if(run + 1, end, [&](const Keyed& k) { return k.Key != run->Key; });
+}
+
+// Puts in order entries whose texts agree in their first `from` bytes (a
+// shorter text padded with zeros): by their key from there, then by
+// length, since of two texts whose keys agree the shorter begins the
+// longer, unless both go on past those 8 bytes, which the next 8 order.
+void SortRun(const std::string& text, std::span<Keyed> run, size_t from) {
+  for (Keyed& k : run) k.Key = KeyAt(text, k, from);
+  std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) {
+    return a.Key != b.Key ? a.Key < b.Key : a.Size < b.Size;
+  });
+  for (auto same = run.begin(); same != run.end();) {
+    auto end = RunEnd(same, run.end());
+    auto longer = std::find_if(same, end, [&](const Keyed& k) { return k.Size > from + 8; });
+    if (end - longer > 1) SortRun(text, {longer, end}, from + 8);
+    same = end;
+  }
+}
+
+// Appends the views of sorted entries, each text once: equal texts lie
+// side by side, and none is equal to a text before the first.
+void AppendViews(const std::string& text, std::span<const Keyed> sorted,
+                 std::vector<std::string_view>& views) {
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    std::string_view view(text.data() + sorted[i].At, sorted[i].Size);
+    if (i == 0 || view != views.back()) views.push_back(view);
   }
 }
 
@@ -120,24 +194,28 @@ std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
   // sorted by their keys, each once.
   views.erase(views.begin() + static_cast<ptrdiff_t>(kept),
               views.begin() + static_cast<ptrdiff_t>(seen));
-  std::vector<Keyed> keyed;
-  keyed.reserve(views.size());
-  for (size_t i = 0; i < views.size(); ++i) keyed.push_back({KeyOf(views[i]), i});
-  SortByKey(keyed);
-  // Texts whose first 8 bytes agree are ordered by the rest.
-  auto by_text = [&](const Keyed& a, const Keyed& b) {
-    return WordBefore(views[a.Index], views[b.Index]);
-  };
-  for (auto run = keyed.begin(); run != keyed.end();) {
-    auto end = std::find_if(run, keyed.end(), [&](const Keyed& k) { return k.Key != run->Key; });
-    if (end - run > 1) std::sort(run, end, by_text);
+  // Beyond the texts that a Keyed can place, they are sorted as they are.
+  if (texts.Text.size() > kKeyedTextBytes) {
+    std::sort(views.begin(), views.end(), WordBefore);
+    views.erase(std::unique(views.begin(), views.end()), views.end());
+    return views;
+  }
+  ByteCounts counts{};
+  auto keyed = std::make_unique_for_overwrite<Keyed[]>(views.size());
+  auto other = std::make_unique_for_overwrite<Keyed[]>(views.size());
+  std::span<Keyed> sorted =
+      SortByKey(KeyedViews(texts.Text, views, keyed.get(), counts), other.get(), counts);
+  // The views, in order, each once, written over those as they came: texts
+  // whose first 8 bytes differ differ; those that agree are sorted by the
+  // rest.
+  views.clear();
+  for (auto run = sorted.begin(); run != sorted.end();) {
+    auto end = RunEnd(run, sorted.end());
+    if (end - run > 1) SortRun(texts.Text, {run, end}, 8);
+    AppendViews(texts.Text, {run, end}, views);
     run = end;
   }
-  std::vector<std::string_view> sorted;
-  sorted.reserve(views.size());
-  for (const Keyed& k : keyed)
-    if (sorted.empty() || sorted.back() != views[k.Index]) sorted.push_back(views[k.Index]);
-  return sorted;
+  return views;
 }
 
 }  // namespace lexidor

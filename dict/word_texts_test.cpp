@@ -72,6 +72,26 @@ TEST(InWordListOrder, ManyTextsInAnyOrder) {
   for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], reference[i]) << i;
 }
 
+// Texts that agree in their first 8, 16, 24 or 32 bytes, and some in all
+// of them, so that only their rest or their length orders them: a common
+// beginning of any length, then bytes of few values, NULs among them.
+TEST(InWordListOrder, TextsThatAgreeInLongBeginnings) {
+  constexpr std::string_view kShared = "ANTIDISESTABLISHMENTARIANISMS-CO-OP'S-TAVIN";
+  std::mt19937 random(2024);
+  std::vector<std::string> drawn;
+  for (int i = 0; i < 40000; ++i) {
+    std::string text(kShared.substr(0, random() % kShared.size()));
+    for (size_t rest = random() % 4; rest > 0; --rest) text += "\0AZ\xff"[random() % 4];
+    drawn.push_back(text);
+  }
+  WordTexts words;
+  for (const std::string& text : drawn) AddText(words, text);
+  Views sorted = InWordListOrder(words);
+  std::sort(drawn.begin(), drawn.end());
+  drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+  EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.end()), drawn);
+}
+
 // The words a word file gives, added between texts added alone, against
 // its lines read one by one and checked: those added after move the
 // buffer, and the order is the texts' own whatever the views told of it as
