@@ -33,12 +33,61 @@ inline void MakeRoom(WordTexts& texts, size_t more) {
   if (texts.Text.size() + more > texts.Text.capacity()) MoveText(texts, more);
 }
 
+// Text at least `size` bytes long, and as long as its room: the bytes past
+// the texts are room for more.
+void Lengthen(WordTexts& texts, size_t size) {
+  if (size > texts.Text.capacity()) MoveText(texts, size - texts.Text.size());
+  texts.Text.resize(texts.Text.capacity());
+}
+
+uint64_t BigEndianAt(const char* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
+}
+
+// Bytes [from, from + 8) of the text of `size` bytes at `at` in Text as
+// one number, big-endian and padded with zeros: its key there. One load of
+// the 8 bytes of Text that end with the last of them, and a shift that
+// drops those before them, wherever Text holds 8 bytes there; without a
+// branch on the length, which varies from text to text.
+uint64_t KeyAt(const std::string& text, size_t at, size_t size, size_t from) {
+  size_t last = std::min(size, from + 8);
+  size_t taken = last > from ? last - from : 0;
+  if (at + last >= 8) {
+    // In two shifts, since all 64 bits go where no byte is taken.
+    size_t dropped = 4 * (8 - taken);
+    return BigEndianAt(text.data() + at + last - 8) << dropped << dropped;
+  }
+  uint64_t key = 0;
+  for (size_t i = 0; i < taken; ++i)
+    key |= uint64_t{static_cast<uint8_t>(text[at + from + i])} << (56 - 8 * i);
+  return key;
+}
+
+// Whether a text whose first 16 bytes are the keys `high` and `low` lies
+// above the last view, whose keys Ascending keeps: the keys tell, and
+// where they agree and one text ends within them, the lengths. Most words
+// end within 16 bytes: they take no branch on where they differ.
+bool Above(const WordTexts& texts, uint64_t high, uint64_t low, std::string_view view) {
+  auto [last_high, last_low] = texts.LastKeys;
+  if (((high ^ last_high) | (low ^ last_low)) != 0)
+    return (high > last_high) | ((high == last_high) & (low > last_low));
+  std::string_view last = texts.Views.back();
+  if (last.size() <= 16 || view.size() <= 16) return view.size() > last.size();
+  return CompareWords(view.substr(16), last.substr(16)) > 0;
+}
+
 // Adds the view of a text, which Ascending counts while every view so far
 // lies above the one before.
 inline void AddView(WordTexts& texts, std::string_view view) {
-  if (texts.Ascending == texts.Views.size() &&
-      (texts.Views.empty() || CompareWords(view, texts.Views.back()) > 0))
-    ++texts.Ascending;
+  if (texts.Ascending == texts.Views.size()) {
+    auto at = static_cast<size_t>(view.data() - texts.Text.data());
+    uint64_t high = KeyAt(texts.Text, at, view.size(), 0);
+    uint64_t low = KeyAt(texts.Text, at, view.size(), 8);
+    if (texts.Views.empty() || Above(texts, high, low, view)) ++texts.Ascending;
+    texts.LastKeys = {high, low};
+  }
   texts.Views.push_back(view);
 }
 
@@ -57,26 +106,6 @@ struct Keyed {
 // The most bytes of Text that a Keyed can place.
 constexpr size_t kKeyedTextBytes = UINT32_MAX;
 
-uint64_t BigEndianAt(const char* p) {
-  uint64_t bytes;
-  std::memcpy(&bytes, p, sizeof bytes);
-  return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
-}
-
-// The key of bytes [from, from + 8) of the text of `k`: one load of the 8
-// bytes of Text that end with the last of them, and a shift that drops
-// those before them, wherever Text holds 8 bytes there.
-uint64_t KeyAt(const std::string& text, const Keyed& k, size_t from) {
-  if (k.Size <= from) return 0;
-  size_t taken = std::min<size_t>(k.Size - from, 8);
-  size_t end = k.At + from + taken;
-  if (end >= 8) return BigEndianAt(text.data() + end - 8) << (8 * (8 - taken));
-  uint64_t key = 0;
-  for (size_t i = 0; i < taken; ++i)
-    key |= uint64_t{static_cast<uint8_t>(text[k.At + from + i])} << (56 - 8 * i);
-  return key;
-}
-
 // How many keys have each value of each of the 8 bytes, byte 0 the lowest.
 using ByteCounts = std::array<std::array<uint32_t, 256>, 8>;
 
@@ -88,7 +117,7 @@ std::span<Keyed> KeyedViews(const std::string& text, std::span<const std::string
     Keyed& k = keyed[i];
     k = {0, static_cast<uint32_t>(views[i].data() - text.data()),
          static_cast<uint32_t>(views[i].size())};
-    k.Key = KeyAt(text, k, 0);
+    k.Key = KeyAt(text, k.At, k.Size, 0);
     for (size_t b = 0; b < 8; ++b) ++counts[b][k.Key >> (8 * b) & 0xFF];
   }
   return {keyed, views.size()};
@@ -121,7 +150,7 @@ std::span<Keyed>::iterator RunEnd(std::span<Keyed>::iterator run, std::span<Keye
 // length, since of two texts whose keys agree the shorter begins the
 // longer, unless both go on past those 8 bytes, which the next 8 order.
 void SortRun(const std::string& text, std::span<Keyed> run, size_t from) {
-  for (Keyed& k : run) k.Key = KeyAt(text, k, from);
+  for (Keyed& k : run) k.Key = KeyAt(text, k.At, k.Size, from);
   std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) {
     return a.Key != b.Key ? a.Key < b.Key : a.Size < b.Size;
   });
@@ -153,22 +182,28 @@ void AddText(WordTexts& texts, std::string_view text) {
 }
 
 void AddWordFileWords(WordFileReader& reader, WordTexts& texts, LeftOutLines* left_out) {
-  // A line gives at most its own bytes, and most lines of a word file take
-  // more than 8: room made at once spares the copies and fresh pages of
-  // buffers that grow.
+  // A line gives at most its own bytes: Text is lengthened at once to hold
+  // the rest of the file, which spares the copies and fresh pages of a
+  // buffer that grows, each word is stored straight into it, and it is cut
+  // to what they took at the end. Most lines of a word file take more than
+  // 8 bytes.
+  std::string& text = texts.Text;
+  size_t used = text.size();
   size_t left = WordFileBytesLeft(reader);
-  MakeRoom(texts, left);
+  Lengthen(texts, used + left);
   texts.Views.reserve(texts.Views.size() + left / 8);
   for (std::string_view line; ReadWordLine(reader, &line);) {
-    MakeRoom(texts, line.size());
-    size_t begin = texts.Text.size();
-    CheckedWord checked;
-    checked.Fault = AppendCheckedWord(line, texts.Text, &checked.At);
-    if (checked.Fault == WordFault::None)
-      AddView(texts, std::string_view(texts.Text.data() + begin, texts.Text.size() - begin));
-    else if (left_out)
-      CountLeftOut(*left_out, line, checked);
+    if (line.size() > text.size() - used) Lengthen(texts, used + line.size());
+    size_t length = 0, at = 0;
+    WordFault fault = StoreCheckedWord(line, text.data() + used, &length, &at);
+    if (fault == WordFault::None) {
+      AddView(texts, std::string_view(text.data() + used, length));
+      used += length;
+    } else if (left_out) {
+      CountLeftOut(*left_out, line, {"", fault, at});
+    }
   }
+  text.resize(used);
 }
 
 std::vector<std::string_view> InWordListOrder(WordTexts& texts) {

@@ -32,6 +32,14 @@ TEST(InWordListOrder, AscendingBytesEachTextOnce) {
       // letters do not make two words one.
       {{"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTV"},
        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTV"}},
+      // Sorted as they come, and then not, beyond the first 16 bytes: the
+      // same beginning of 20 letters, and one text twice.
+      {{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU",
+        "ABCDEFGHIJKLMNOPQRSTV", "ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJKLMNOPQ"},
+       {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU",
+        "ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJKLMNOPQRSTV"}},
+      {{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTV"},
+       {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTV"}},
       // A NUL byte sorts after the end of a text and before every letter.
       {{std::string("A\0B", 3), "A", std::string("A\0", 2), "AA"},
        {"A", std::string_view("A\0", 2), std::string_view("A\0B", 3), "AA"}},
