@@ -106,28 +106,47 @@ struct Keyed {
 // The most bytes of Text that a Keyed can place.
 constexpr size_t kKeyedTextBytes = UINT32_MAX;
 
-// How many keys have each value of each of the 8 bytes, byte 0 the lowest.
-using ByteCounts = std::array<std::array<uint32_t, 256>, 8>;
-
-// The entries of every view, keyed by their first 8 bytes, and the counts
-// of their key bytes, which the sort needs and takes in this one pass.
-std::span<Keyed> KeyedViews(const std::string& text, std::span<const std::string_view> views,
-                            Keyed* keyed, ByteCounts& counts) {
-  for (size_t i = 0; i < views.size(); ++i) {
-    Keyed& k = keyed[i];
-    k = {0, static_cast<uint32_t>(views[i].data() - text.data()),
-         static_cast<uint32_t>(views[i].size())};
+// The entries of every view, keyed by their first 8 bytes, in parts by
+// the first byte: where each part begins in `keyed`, and at [256] where
+// the last ends. Each part is then sorted alone, within the cache, and the
+// room that a sort scatters to is that of the largest part, not of all.
+std::array<uint32_t, 257> KeyedInParts(const std::string& text,
+                                       std::span<const std::string_view> views, Keyed* keyed) {
+  auto first_byte = [](std::string_view view) {
+    return view.empty() ? 0 : static_cast<uint8_t>(view[0]);
+  };
+  std::array<uint32_t, 257> parts{};
+  for (std::string_view view : views) ++parts[first_byte(view) + 1];
+  for (size_t b = 1; b < parts.size(); ++b) parts[b] += parts[b - 1];
+  std::array<uint32_t, 256> place;
+  std::copy_n(parts.begin(), place.size(), place.begin());
+  for (std::string_view view : views) {
+    Keyed k{0, static_cast<uint32_t>(view.data() - text.data()),
+            static_cast<uint32_t>(view.size())};
     k.Key = KeyAt(text, k.At, k.Size, 0);
-    for (size_t b = 0; b < 8; ++b) ++counts[b][k.Key >> (8 * b) & 0xFF];
+    keyed[place[first_byte(view)]++] = k;
   }
-  return {keyed, views.size()};
+  return parts;
 }
 
-// Sorts by Key, a byte at a time from the lowest (a radix sort): a
-// scatter from `keyed` to `other` and back for each byte, without a
-// single comparison; a byte that every key shares costs nothing. The
-// sorted entries lie in one of the two.
-std::span<Keyed> SortByKey(std::span<Keyed> keyed, Keyed* other, const ByteCounts& counts) {
+// Below this many entries, a sort by comparison costs less than the counts
+// of a radix sort.
+constexpr size_t kFewEntries = 256;
+
+// Sorts by Key: where there are many, a byte at a time from the lowest (a
+// radix sort), a scatter from `keyed` to `other` (of room for as many) and
+// back for each byte, without a single comparison; a byte that every key
+// shares costs nothing. The sorted entries lie in one of the two.
+std::span<Keyed> SortByKey(std::span<Keyed> keyed, Keyed* other) {
+  if (keyed.size() < kFewEntries) {
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b) { return a.Key < b.Key; });
+    return keyed;
+  }
+  // How many keys have each value of each of the 8 bytes, byte 0 the lowest.
+  std::array<std::array<uint32_t, 256>, 8> counts{};
+  for (const Keyed& k : keyed)
+    for (size_t b = 0; b < 8; ++b) ++counts[b][k.Key >> (8 * b) & 0xFF];
   for (size_t b = 0; b < 8; ++b) {
     const std::array<uint32_t, 256>& count = counts[b];
     if (count[keyed[0].Key >> (8 * b) & 0xFF] == keyed.size()) continue;
@@ -162,13 +181,19 @@ void SortRun(const std::string& text, std::span<Keyed> run, size_t from) {
   }
 }
 
-// Appends the views of sorted entries, each text once: equal texts lie
-// side by side, and none is equal to a text before the first.
-void AppendViews(const std::string& text, std::span<const Keyed> sorted,
-                 std::vector<std::string_view>& views) {
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    std::string_view view(text.data() + sorted[i].At, sorted[i].Size);
-    if (i == 0 || view != views.back()) views.push_back(view);
+// Appends the views of entries sorted by their first 8 bytes, in order,
+// each text once: texts whose first 8 bytes differ differ; those that
+// agree are sorted by the rest, and equal ones lie side by side.
+void AppendInOrder(const std::string& text, std::span<Keyed> sorted,
+                   std::vector<std::string_view>& views) {
+  for (auto run = sorted.begin(); run != sorted.end();) {
+    auto end = RunEnd(run, sorted.end());
+    if (end - run > 1) SortRun(text, {run, end}, 8);
+    for (auto k = run; k != end; ++k) {
+      std::string_view view(text.data() + k->At, k->Size);
+      if (k == run || view != views.back()) views.push_back(view);
+    }
+    run = end;
   }
 }
 
@@ -235,20 +260,16 @@ std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
     views.erase(std::unique(views.begin(), views.end()), views.end());
     return views;
   }
-  ByteCounts counts{};
   auto keyed = std::make_unique_for_overwrite<Keyed[]>(views.size());
-  auto other = std::make_unique_for_overwrite<Keyed[]>(views.size());
-  std::span<Keyed> sorted =
-      SortByKey(KeyedViews(texts.Text, views, keyed.get(), counts), other.get(), counts);
-  // The views, in order, each once, written over those as they came: texts
-  // whose first 8 bytes differ differ; those that agree are sorted by the
-  // rest.
+  std::array<uint32_t, 257> parts = KeyedInParts(texts.Text, views, keyed.get());
+  uint32_t largest = 0;
+  for (size_t b = 0; b < 256; ++b) largest = std::max(largest, parts[b + 1] - parts[b]);
+  auto other = std::make_unique_for_overwrite<Keyed[]>(largest);
+  // The views, in order, each once, written over those as they came.
   views.clear();
-  for (auto run = sorted.begin(); run != sorted.end();) {
-    auto end = RunEnd(run, sorted.end());
-    if (end - run > 1) SortRun(texts.Text, {run, end}, 8);
-    AppendViews(texts.Text, {run, end}, views);
-    run = end;
+  for (size_t b = 0; b < 256; ++b) {
+    std::span<Keyed> part(keyed.get() + parts[b], parts[b + 1] - parts[b]);
+    AppendInOrder(texts.Text, SortByKey(part, other.get()), views);
   }
   return views;
 }
