@@ -33,11 +33,15 @@ inline void MakeRoom(WordTexts& texts, size_t more) {
   if (texts.Text.size() + more > texts.Text.capacity()) MoveText(texts, more);
 }
 
-// Text at least `size` bytes long, and as long as its room: the bytes past
-// the texts are room for more.
+// How many bytes more than a line needs Text is lengthened by at a time:
+// few enough that the fresh pages lengthened into get used.
+constexpr size_t kLengthenBytes = 16384;
+
+// Text lengthened to at least `size` bytes, and by kLengthenBytes more
+// where it has the room; where it has not, it moves with its views.
 void Lengthen(WordTexts& texts, size_t size) {
   if (size > texts.Text.capacity()) MoveText(texts, size - texts.Text.size());
-  texts.Text.resize(texts.Text.capacity());
+  texts.Text.resize(std::min(texts.Text.capacity(), size + kLengthenBytes));
 }
 
 uint64_t BigEndianAt(const char* p) {
@@ -65,27 +69,28 @@ uint64_t KeyAt(const std::string& text, size_t at, size_t size, size_t from) {
   return key;
 }
 
-// Whether a text whose first 16 bytes are the keys `high` and `low` lies
-// above the last view, whose keys Ascending keeps: the keys tell, and
-// where they agree and one text ends within them, the lengths. Most words
-// end within 16 bytes: they take no branch on where they differ.
-bool Above(const WordTexts& texts, uint64_t high, uint64_t low, std::string_view view) {
-  auto [last_high, last_low] = texts.LastKeys;
-  if (((high ^ last_high) | (low ^ last_low)) != 0)
-    return (high > last_high) | ((high == last_high) & (low > last_low));
-  std::string_view last = texts.Views.back();
+// Whether `view` lies above `last`, texts whose first 16 bytes agree: the
+// rest tells, and where one ends within those bytes, the lengths.
+bool AboveBeyond16(std::string_view last, std::string_view view) {
   if (last.size() <= 16 || view.size() <= 16) return view.size() > last.size();
   return CompareWords(view.substr(16), last.substr(16)) > 0;
 }
 
 // Adds the view of a text, which Ascending counts while every view so far
-// lies above the one before.
+// lies above the one before: their first 16 bytes as two keys tell, and
+// most words end within them, so that they take no branch on where two
+// differ. The last view's keys are kept for the next.
 inline void AddView(WordTexts& texts, std::string_view view) {
   if (texts.Ascending == texts.Views.size()) {
     auto at = static_cast<size_t>(view.data() - texts.Text.data());
     uint64_t high = KeyAt(texts.Text, at, view.size(), 0);
     uint64_t low = KeyAt(texts.Text, at, view.size(), 8);
-    if (texts.Views.empty() || Above(texts, high, low, view)) ++texts.Ascending;
+    auto [last_high, last_low] = texts.LastKeys;
+    // With no views yet, the kept keys are zeros, which no text lies below.
+    bool above = ((high ^ last_high) | (low ^ last_low)) != 0
+                     ? (high > last_high) | ((high == last_high) & (low > last_low))
+                     : texts.Views.empty() || AboveBeyond16(texts.Views.back(), view);
+    texts.Ascending += above;
     texts.LastKeys = {high, low};
   }
   texts.Views.push_back(view);
@@ -207,15 +212,15 @@ void AddText(WordTexts& texts, std::string_view text) {
 }
 
 void AddWordFileWords(WordFileReader& reader, WordTexts& texts, LeftOutLines* left_out) {
-  // A line gives at most its own bytes: Text is lengthened at once to hold
-  // the rest of the file, which spares the copies and fresh pages of a
-  // buffer that grows, each word is stored straight into it, and it is cut
-  // to what they took at the end. Most lines of a word file take more than
-  // 8 bytes.
+  // A line gives at most its own bytes: room for the rest of the file made
+  // at once spares the copies and fresh pages of buffers that grow; most
+  // lines of a word file take more than 8 bytes. Each word is stored
+  // straight into Text, lengthened as they come, and cut to what they took
+  // at the end.
   std::string& text = texts.Text;
   size_t used = text.size();
   size_t left = WordFileBytesLeft(reader);
-  Lengthen(texts, used + left);
+  MakeRoom(texts, left);
   texts.Views.reserve(texts.Views.size() + left / 8);
   for (std::string_view line; ReadWordLine(reader, &line);) {
     if (line.size() > text.size() - used) Lengthen(texts, used + line.size());
@@ -236,6 +241,7 @@ std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
   size_t ascending = std::min(texts.Ascending, views.size());
   texts.Views.clear();
   texts.Ascending = 0;
+  texts.LastKeys = {};
   // A sorted word file, the usual kind, needs no sort: one comparison of
   // each text with the one before tells that, and which are equal, which
   // drop out where they lie, past the views known to ascend as they came.

@@ -30,7 +30,8 @@ struct WordTexts {
   // that InWordListOrder need not read a sorted file's texts again.
   size_t Ascending = 0;
   // The first 16 bytes of the last view as two numbers while Ascending
-  // counts them all, so that each text is read once to tell.
+  // counts them all (zeros while there is none), so that each text is read
+  // once to tell.
   std::array<uint64_t, 2> LastKeys{};
 };
 
