@@ -1,6 +1,7 @@
 #include "dict/word_texts.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -100,11 +101,24 @@ TEST(InWordListOrder, TextsThatAgreeInLongBeginnings) {
   EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.end()), drawn);
 }
 
+// Opens a pipe that holds `bytes`, whole (they fit in its buffer), as a
+// word file: one whose size the reader cannot tell.
+void OpenPipeOf(WordFileReader& reader, const std::string& bytes) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fds[1]);
+  std::string err;
+  ASSERT_TRUE(OpenWordFile(reader, "/proc/self/fd/" + std::to_string(fds[0]), &err)) << err;
+  ::close(fds[0]);
+}
+
 // The words a word file gives, added between texts added alone, against
 // its lines read one by one and checked: those added after move the
 // buffer, and the order is the texts' own whatever the views told of it as
 // they came. Random files, with every kind of line end, long lines, Ctrl-Z,
-// typographic apostrophes and characters that make a line no word.
+// typographic apostrophes and characters that make a line no word; now
+// and then from a pipe, so that the buffer grows line by line.
 TEST(AddWordFileWords, GivesTheLinesThatAreWordsAmongOtherTexts) {
   ScratchDir dir;
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -156,7 +170,10 @@ TEST(AddWordFileWords, GivesTheLinesThatAreWordsAmongOtherTexts) {
     WordTexts words;
     for (const std::string& text : before) AddText(words, text);
     WordFileReader reader;
-    ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
+    if (seed % 4 == 0)
+      OpenPipeOf(reader, bytes);
+    else
+      ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
     reader.LineLength = line_length;
     LeftOutLines left_out;
     AddWordFileWords(reader, words, &left_out);
