@@ -9,7 +9,6 @@
 #include <span>
 #include <utility>
 
-#include "dict/format.h"
 #include "words/word_order.h"
 
 namespace lexidor {
@@ -108,8 +107,9 @@ struct Keyed {
   uint32_t Size;
 };
 
-// The most bytes of Text that a Keyed can place.
-constexpr size_t kKeyedTextBytes = UINT32_MAX;
+// The most bytes of Text that a Keyed can place, and the most entries that
+// the sort counts.
+constexpr size_t kMostKeyed = UINT32_MAX;
 
 // The entries of every view, keyed by their first 8 bytes, in parts by
 // the first byte: where each part begins in `keyed`, and at [256] where
@@ -260,8 +260,9 @@ std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
   // sorted by their keys, each once.
   views.erase(views.begin() + static_cast<ptrdiff_t>(kept),
               views.begin() + static_cast<ptrdiff_t>(seen));
-  // Beyond the texts that a Keyed can place, they are sorted as they are.
-  if (texts.Text.size() > kKeyedTextBytes) {
+  // Beyond what the entries can place and count, the views are sorted as
+  // they are.
+  if (texts.Text.size() > kMostKeyed || views.size() > kMostKeyed) {
     std::sort(views.begin(), views.end(), WordBefore);
     views.erase(std::unique(views.begin(), views.end()), views.end());
     return views;
