@@ -10,7 +10,9 @@
 // move, they move with it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,10 @@ struct WordTexts {
   // no two alike: told as each text comes, while it is in the cache, so
   // that InWordListOrder need not read a sorted file's texts again.
   size_t Ascending = 0;
+  // The first 16 bytes of the last view as two numbers while Ascending
+  // counts them all (zeros while there is none), so that each text is read
+  // once to tell.
+  std::array<uint64_t, 2> LastKeys{};
 };
 
 void AddText(WordTexts& texts, std::string_view text);

@@ -1,6 +1,7 @@
 #include "dict/word_texts.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
@@ -32,6 +33,14 @@ TEST(InWordListOrder, AscendingBytesEachTextOnce) {
       // letters do not make two words one.
       {{"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTV"},
        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTV"}},
+      // Sorted as they come, and then not, beyond the first 16 bytes: the
+      // same beginning of 20 letters, and one text twice.
+      {{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTU",
+        "ABCDEFGHIJKLMNOPQRSTV", "ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJKLMNOPQ"},
+       {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU",
+        "ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJKLMNOPQRSTV"}},
+      {{"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTV"},
+       {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRSTV"}},
       // A NUL byte sorts after the end of a text and before every letter.
       {{std::string("A\0B", 3), "A", std::string("A\0", 2), "AA"},
        {"A", std::string_view("A\0", 2), std::string_view("A\0B", 3), "AA"}},
@@ -72,11 +81,44 @@ TEST(InWordListOrder, ManyTextsInAnyOrder) {
   for (size_t i = 0; i < sorted.size(); ++i) ASSERT_EQ(sorted[i], reference[i]) << i;
 }
 
+// Texts that agree in their first 8, 16, 24 or 32 bytes, and some in all
+// of them, so that only their rest or their length orders them: a common
+// beginning of any length, then bytes of few values, NULs among them.
+TEST(InWordListOrder, TextsThatAgreeInLongBeginnings) {
+  constexpr std::string_view kShared = "ANTIDISESTABLISHMENTARIANISMS-CO-OP'S-TAVIN";
+  std::mt19937 random(2024);
+  std::vector<std::string> drawn;
+  for (int i = 0; i < 40000; ++i) {
+    std::string text(kShared.substr(0, random() % kShared.size()));
+    for (size_t rest = random() % 4; rest > 0; --rest) text += "\0AZ\xff"[random() % 4];
+    drawn.push_back(text);
+  }
+  WordTexts words;
+  for (const std::string& text : drawn) AddText(words, text);
+  Views sorted = InWordListOrder(words);
+  std::sort(drawn.begin(), drawn.end());
+  drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+  EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.end()), drawn);
+}
+
+// Opens a pipe that holds `bytes`, whole (they fit in its buffer), as a
+// word file: one whose size the reader cannot tell.
+void OpenPipeOf(WordFileReader& reader, const std::string& bytes) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fds[1]);
+  std::string err;
+  ASSERT_TRUE(OpenWordFile(reader, "/proc/self/fd/" + std::to_string(fds[0]), &err)) << err;
+  ::close(fds[0]);
+}
+
 // The words a word file gives, added between texts added alone, against
 // its lines read one by one and checked: those added after move the
 // buffer, and the order is the texts' own whatever the views told of it as
 // they came. Random files, with every kind of line end, long lines, Ctrl-Z,
-// typographic apostrophes and characters that make a line no word.
+// typographic apostrophes and characters that make a line no word; now
+// and then from a pipe, so that the buffer grows line by line.
 TEST(AddWordFileWords, GivesTheLinesThatAreWordsAmongOtherTexts) {
   ScratchDir dir;
   for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -128,7 +170,10 @@ TEST(AddWordFileWords, GivesTheLinesThatAreWordsAmongOtherTexts) {
     WordTexts words;
     for (const std::string& text : before) AddText(words, text);
     WordFileReader reader;
-    ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
+    if (seed % 4 == 0)
+      OpenPipeOf(reader, bytes);
+    else
+      ASSERT_TRUE(OpenWordFile(reader, dir / "words", &err)) << err;
     reader.LineLength = line_length;
     LeftOutLines left_out;
     AddWordFileWords(reader, words, &left_out);

@@ -92,20 +92,31 @@ const char* FindLineOrTextEnd(const char* p, const char* end) {
   return std::min(p, end);
 }
 
-}  // namespace
+// The line from the reader's place where it ends in the bytes held, before
+// the first poll, as most lines do: handed out where it lies, and the
+// reader past its line end. False, with nothing taken, for any other.
+bool LineInBlock(WordFileReader& reader, std::string_view* line) {
+  const char* begin = reader.Buffer.get() + reader.At;
+  const char* held = reader.Buffer.get() + reader.Held;
+  const char* end = begin + std::min<size_t>(held - begin, kPollBytes);
+  const char* p = FindLineOrTextEnd(begin, end);
+  if (p == end || *p == kEndOfText) return false;
+  const char* after = p + 1;
+  // A LF after a CR belongs to its line end; past the bytes held, only the
+  // next read tells.
+  if (*p == '\r') {
+    if (after == held) return false;
+    after += *after == '\n';
+  }
+  *line = std::string_view(begin, std::min<size_t>(p - begin, reader.LineLength));
+  reader.At = static_cast<size_t>(after - reader.Buffer.get());
+  return true;
+}
 
-bool ReadWordLine(WordFileReader& reader, std::string_view* line) {
-  *line = {};
-  if (reader.Fd < 0 || reader.Ended) return false;
-  if (reader.At == reader.Held && !ReadBlock(reader)) {
-    reader.Ended = true;
-    return false;
-  }
-  if (reader.Buffer[reader.At] == kEndOfText) {
-    ++reader.At;
-    reader.Ended = true;
-    return false;
-  }
+// The line from the reader's place through as many reads and polls as it
+// takes. Called apart, so that the common line, read in one block, does not
+// pay for saving the registers that this needs.
+[[gnu::noinline]] bool ReadLineAcross(WordFileReader& reader, std::string_view* line) {
   // The kept characters lie in the buffer from `from` on, `pending` of
   // them; before a read overwrites them they move to reader.Spanning.
   reader.Spanning.clear();
@@ -159,6 +170,23 @@ bool ReadWordLine(WordFileReader& reader, std::string_view* line) {
   }
   if (!line_ended) reader.Ended = true;
   return true;
+}
+
+}  // namespace
+
+bool ReadWordLine(WordFileReader& reader, std::string_view* line) {
+  *line = {};
+  if (reader.Fd < 0 || reader.Ended) return false;
+  if (reader.At == reader.Held && !ReadBlock(reader)) {
+    reader.Ended = true;
+    return false;
+  }
+  if (reader.Buffer[reader.At] == kEndOfText) {
+    ++reader.At;
+    reader.Ended = true;
+    return false;
+  }
+  return LineInBlock(reader, line) || ReadLineAcross(reader, line);
 }
 
 size_t WordFileBytesLeft(WordFileReader& reader) {

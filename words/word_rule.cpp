@@ -60,6 +60,66 @@ Character ReadCharacter(std::string_view text, size_t at) {
   return c;
 }
 
+// Stores the `Bytes` bytes from `in` at `out` in upper case where all are
+// letters, upper case or lower: clearing 0x20 gives their upper case, and
+// makes no letter of any other byte. False, storing nothing, where one is
+// no letter.
+template <typename Bytes>
+bool StoreLetterBlock(const char* in, char* out) {
+  Bytes bytes;
+  std::memcpy(&bytes, in, sizeof bytes);
+  bytes &= static_cast<Bytes>(~uint64_t{0x2020202020202020});
+  if (!AllUpperLetters(bytes)) return false;
+  std::memcpy(out, &bytes, sizeof bytes);
+  return true;
+}
+
+// Stores the text at `out` in upper case where it is letters only, as most
+// words are: eight or four at a time, the last block overlapping those
+// before, so that most words take two and no loop over bytes, whose end a
+// machine mispredicts. False where a character is no letter, or the text
+// is shorter than 4 bytes.
+bool StoreLetters(std::string_view text, char* out) {
+  const char* in = text.data();
+  size_t n = text.size();
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 <= n; i += 8)
+      if (!StoreLetterBlock<uint64_t>(in + i, out + i)) return false;
+    return n % 8 == 0 || StoreLetterBlock<uint64_t>(in + n - 8, out + n - 8);
+  }
+  return n >= 4 && StoreLetterBlock<uint32_t>(in, out) &&
+         StoreLetterBlock<uint32_t>(in + n - 4, out + n - 4);
+}
+
+// Stores the text at `out` a character at a time, each as the symbol it is,
+// up to the first that is none: its fault, and in *at its place. The
+// stored bytes in *length. Called apart, so that a word of letters only
+// does not pay for saving the registers that this needs.
+[[gnu::noinline]] WordFault StoreCharacters(std::string_view text, char* out, size_t* length,
+                                            size_t* at) {
+  char* stored = out;
+  for (size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    // A symbol of ASCII through the table; every other byte, beyond ASCII
+    // or no symbol, as a whole character.
+    char symbol = byte < 0x80 ? kStoredAscii[byte] : 0;
+    size_t bytes = 1;
+    if (symbol == 0) {
+      Character c = ReadCharacter(text, i);
+      if (c.Symbol == 0) {
+        *at = i;
+        return c.Kind;
+      }
+      symbol = c.Symbol;
+      bytes = c.Length;
+    }
+    *stored++ = symbol;
+    i += bytes;
+  }
+  *length = static_cast<size_t>(stored - out);
+  return WordFault::None;
+}
+
 // The character at `at` as a message names it, a blank by name.
 std::string CharacterAt(std::string_view text, size_t at) {
   if (text[at] == ' ') return "the blank";
@@ -68,46 +128,24 @@ std::string CharacterAt(std::string_view text, size_t at) {
 
 }  // namespace
 
-WordFault AppendCheckedWord(std::string_view text, std::string& word, size_t* at) {
-  // Copied as it is, then stored where it lies: a character never takes
-  // more bytes stored than it took in the text.
-  size_t begin = word.size();
-  word.append(text);
-  char* const first = word.data() + begin;
-  char* out = first;
-  size_t i = 0;
-  // Eight letters at a time while they are letters, upper case or lower:
-  // clearing 0x20 gives their upper case.
-  for (; text.size() - i >= 8; i += 8, out += 8) {
-    uint64_t bytes;
-    std::memcpy(&bytes, text.data() + i, sizeof bytes);
-    bytes &= ~uint64_t{0x2020202020202020};
-    if (!AllUpperLetters(bytes)) break;
-    std::memcpy(out, &bytes, sizeof bytes);
-  }
-  WordFault fault = WordFault::None;
-  while (i < text.size() && fault == WordFault::None) {
-    Character c = ReadCharacter(text, i);
-    if (c.Symbol == 0) {
-      fault = c.Kind;
-      *at = i;
-    }
-    *out++ = c.Symbol;
-    i += c.Length;
-  }
-  size_t length = static_cast<size_t>(out - first);
-  if (fault == WordFault::None && length == 0) fault = WordFault::Empty;
-  if (fault == WordFault::None && length > kMaxEngineWord) {
+WordFault StoreCheckedWord(std::string_view text, char* out, size_t* length, size_t* at) {
+  *length = text.size();
+  WordFault fault =
+      StoreLetters(text, out) ? WordFault::None : StoreCharacters(text, out, length, at);
+  if (fault == WordFault::None && *length == 0) fault = WordFault::Empty;
+  if (fault == WordFault::None && *length > kMaxEngineWord) {
     fault = WordFault::TooLong;
     *at = 0;
   }
-  word.resize(fault == WordFault::None ? begin + length : begin);
   return fault;
 }
 
 CheckedWord CheckWord(std::string_view text) {
   CheckedWord checked;
-  checked.Fault = AppendCheckedWord(text, checked.Word, &checked.At);
+  checked.Word.resize(text.size());
+  size_t length = 0;
+  checked.Fault = StoreCheckedWord(text, checked.Word.data(), &length, &checked.At);
+  checked.Word.resize(checked.Fault == WordFault::None ? length : 0);
   return checked;
 }
 

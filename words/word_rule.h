@@ -49,10 +49,12 @@ struct CheckedWord {
 // A word of the dictionary as commands take it: every character a symbol.
 CheckedWord CheckWord(std::string_view text);
 
-// Appends what CheckWord makes of `text` to `word`: the stored form, or
-// nothing, with the fault and its place in *at. For many lines into one
-// buffer, letters are taken eight at a time.
-WordFault AppendCheckedWord(std::string_view text, std::string& word, size_t* at);
+// Stores what CheckWord makes of `text` at `out`, which has room for all
+// of text's bytes (no character takes more stored): the fault, and for
+// None the stored form's bytes in *length, for another the faulty
+// character's place in *at. For many lines into one buffer, without a
+// string each; letters are taken eight at a time.
+WordFault StoreCheckedWord(std::string_view text, char* out, size_t* length, size_t* at);
 
 // A word as A and L take it into a list: its first `length` characters,
 // blanks, punctuation and control characters dropped; refused for a letter

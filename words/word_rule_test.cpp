@@ -21,24 +21,29 @@ TEST(WordRule, EachClassIsStoredWholeOrRefused) {
   }
 }
 
-// Letters go eight at a time while they last: a character that is no
-// symbol, at any place of a long word, is found, and the rest is stored.
+// Letters go eight or four at a time while they last, the last block
+// overlapping those before: a byte that is no letter, at any place of a
+// word of any length, is found, and a symbol is stored with the rest.
 TEST(CheckWord, EveryByteAnywhereInARunOfLetters) {
   const std::string letters = "abcdefghijKLMNOPQRSTuvwxyzABCD";
-  for (int b = 1; b < 128; ++b) {
-    for (size_t at = 0; at < letters.size(); ++at) {
-      std::string word = letters;
-      word[at] = static_cast<char>(b);
-      CheckedWord checked = CheckWord(word);
-      if (IsSymbolInEitherCase(static_cast<char>(b))) {
-        std::string upper;
-        for (char c : word) upper += AsciiUpper(c);
-        EXPECT_EQ(checked.Word, upper) << b << " at " << at;
-      } else {
-        EXPECT_EQ(checked.Word, "") << b << " at " << at;
-        EXPECT_EQ(checked.At, at) << b;
-        bool digit = b >= '0' && b <= '9';
-        EXPECT_EQ(checked.Fault, digit ? WordFault::ForeignLetter : WordFault::OtherCharacter) << b;
+  for (size_t length = 1; length <= letters.size(); ++length) {
+    for (int b = 1; b < 256; ++b) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string word = letters.substr(0, length);
+        word[at] = static_cast<char>(b);
+        CheckedWord checked = CheckWord(word);
+        if (IsSymbolInEitherCase(static_cast<char>(b))) {
+          std::string upper;
+          for (char c : word) upper += AsciiUpper(c);
+          EXPECT_EQ(checked.Word, upper) << b << " at " << at;
+        } else {
+          EXPECT_EQ(checked.Word, "") << b << " at " << at;
+          EXPECT_EQ(checked.At, at) << b;
+          // A lone byte beyond ASCII is a letter of another character set.
+          bool letter = b >= 0x80 || (b >= '0' && b <= '9');
+          EXPECT_EQ(checked.Fault, letter ? WordFault::ForeignLetter : WordFault::OtherCharacter)
+              << b;
+        }
       }
     }
   }
@@ -61,13 +66,13 @@ TEST(CheckWord, LengthCountsCharactersAsStored) {
             WordFault::OtherCharacter);  // an em dash
 }
 
-TEST(AppendCheckedWord, AppendsTheWordOrNothing) {
-  std::string text = "BEFORE";
-  size_t at = 0;
-  EXPECT_EQ(AppendCheckedWord("it\xE2\x80\x99s", text, &at), WordFault::None);
-  EXPECT_EQ(AppendCheckedWord("caf\xC3\xA9", text, &at), WordFault::ForeignLetter);
+TEST(StoreCheckedWord, StoresTheWordOrTellsTheFault) {
+  char out[8] = "-------";
+  size_t length = 0, at = 0;
+  EXPECT_EQ(StoreCheckedWord("it\xE2\x80\x99s", out, &length, &at), WordFault::None);
+  EXPECT_EQ(std::string_view(out, length), "IT'S");
+  EXPECT_EQ(StoreCheckedWord("caf\xC3\xA9", out, &length, &at), WordFault::ForeignLetter);
   EXPECT_EQ(at, 3u);
-  EXPECT_EQ(text, "BEFOREIT'S");
 }
 
 TEST(LeftOutLines, CountsByReasonAndNamesWhenAsked) {
