@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "dict/node_store.h"
 #include "words/word_limits.h"
@@ -21,52 +23,78 @@ namespace {
 // run in which each letter from `d` on was sought as its path.
 bool MatchRun(Engine& engine, const Section& section, std::string_view word, NodeIndex run,
               size_t d, LookupFilter* filter = nullptr) {
-  // Nodes 1 to `last` are three bytes of the image each, node i at
-  // nodes + 3 * i; any other goes through ReadNode. Lookup passes a few
-  // nodes for every word of a Save, so this loop is kept to the bytes.
-  const int64_t last = LastNodeInImage(engine, section);
-  const uint8_t* nodes = last >= 1 ? engine.Image.data() + NodeOffset(section, 0) : nullptr;
+  // Nodes 1 to `in_image` are three bytes of the image each, node i at
+  // nodes + 3 * i; any other reads as ReadNode's dead end. Lookup passes a
+  // few nodes for every word of a Save, so this loop is kept to the bytes.
+  const auto in_image =
+      static_cast<uint64_t>(std::max<int64_t>(LastNodeInImage(engine, section), 0));
+  const uint8_t* nodes = in_image > 0 ? engine.Image.data() + NodeOffset(section, 0) : nullptr;
+  std::array<NodeIndex, kMaxEngineWord> unkept;
+  NodeIndex* path = filter ? filter->PathRuns.data() : unkept.data();
+  const size_t final_letter = word.size() - 1;
   int64_t read = 0;
   bool found = false;
+  NodeIndex next = 0;
   for (;; ++d) {
-    if (filter) {
-      filter->PathRuns[d] = run;
-      filter->PathDepths = static_cast<uint8_t>(d + 1);
-    }
-    uint8_t code = engine.LetterToCode[static_cast<uint8_t>(word[d])];
-    bool last_letter = d + 1 == word.size();
-    NodeIndex next = 0;
-    for (NodeIndex i = run;; ++i) {
-      TrieNode node;
-      if (i >= 1 && i <= last) {
-        ++read;
-        const uint8_t* at = nodes + kNodeSize * static_cast<ptrdiff_t>(i);
-        node.Flags = static_cast<uint8_t>(at[2] >> 1);
-        // The child only where the letter matches: most nodes passed do not.
-        if ((node.Flags & kLetterMask) == code) node.Child = {at[0], at[1], uint8_t(at[2] & 1)};
-      } else {
-        ReadNode(engine, section, i, node);
+    path[d] = run;
+    // The third byte of a node is its flags above the child's top bit.
+    auto letter = static_cast<uint8_t>(engine.LetterToCode[static_cast<uint8_t>(word[d])] << 1);
+    bool last_letter = d == final_letter;
+    next = 0;
+    NodeIndex i = run;
+    for (;; ++i) {
+      if (static_cast<uint64_t>(int64_t{i} - 1) >= in_image) {  // below 1 or past in_image
+        TrieNode dead_end;
+        ReadDeadEnd(engine, dead_end);  // which ends the run unmatched
+        break;
       }
-      if ((node.Flags & kLetterMask) == code) {
-        if (last_letter && (node.Flags & EndOfWord)) {
+      const uint8_t* at = nodes + kNodeSize * static_cast<ptrdiff_t>(i);
+      uint8_t top = at[2];
+      if ((top & (kLetterMask << 1)) == letter) {
+        if (last_letter && (top & (EndOfWord << 1))) {
           found = true;
           break;
         }
-        if (!last_letter) next = ChildOf(node);
+        if (!last_letter) next = ChildOf(UnpackNode({at[0], at[1], top}));
+        if (next != 0) break;
       }
-      if (next != 0 || (node.Flags & LastSibling)) break;
+      if (top & (LastSibling << 1)) break;
     }
-    if (found || next == 0) {
-      if (filter) filter->PathMissed = !found && !last_letter;
-      break;
-    }
+    read += int64_t{i} - run + 1;
+    if (found || next == 0) break;
     run = next;
+  }
+  if (filter) {
+    filter->PathDepths = static_cast<uint8_t>(d + 1);
+    filter->PathMissed = !found && d != final_letter;
   }
   engine.NodesRead += read;
   return found;
 }
 
 using FilterState = LookupFilter::FilterState;
+
+// Copies `word` (1 to 30 characters) into the filter's path: as two
+// overlapping pieces of a fixed size, where a copy of its exact length is
+// a call of memcpy.
+void KeepPathWord(LookupFilter& filter, std::string_view word) {
+  char* to = filter.PathWord.data();
+  const char* from = word.data();
+  size_t n = word.size();
+  auto pieces = [&](auto size) {
+    std::memcpy(to, from, size);
+    std::memcpy(to + n - size, from + n - size, size);
+  };
+  if (n >= 16)
+    pieces(std::integral_constant<size_t, 16>{});
+  else if (n >= 8)
+    pieces(std::integral_constant<size_t, 8>{});
+  else if (n >= 4)
+    pieces(std::integral_constant<size_t, 4>{});
+  else
+    pieces(std::integral_constant<size_t, 1>{}), to[n / 2] = from[n / 2];
+  filter.PathWordLength = static_cast<uint8_t>(n);
+}
 
 // MatchRun from the root run, resuming along the path of the word searched
 // before where the section's filter keeps it: down to the letter where the
@@ -76,19 +104,17 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word)
   if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
   size_t resume = 0;
   NodeIndex run = 1;
-  bool missed = false;
   if (filter.PathDepths > 0) {
     std::string_view before(filter.PathWord.data(), filter.PathWordLength);
     size_t shared = SharedLength(word, before);
     size_t deepest = size_t{filter.PathDepths} - 1;
-    missed = filter.PathMissed && shared > deepest && word.size() > deepest + 1;
+    // The path and the miss stay as they are, and serve the words after
+    // this one as they would serve it.
+    if (filter.PathMissed && shared > deepest && word.size() > deepest + 1) return false;
     resume = std::min({shared, word.size() - 1, before.size() - 1, deepest});
     run = filter.PathRuns[resume];
   }
-  std::copy(word.begin(), word.end(), filter.PathWord.begin());
-  filter.PathWordLength = static_cast<uint8_t>(word.size());
-  // The path and the miss stay as they are.
-  if (missed) return false;
+  KeepPathWord(filter, word);
   return MatchRun(engine, section, word, run, resume, &filter);
 }
 
@@ -237,12 +263,20 @@ LookupIndex& CurrentIndex(Engine& engine) {
   return index;
 }
 
-// Whether any section holds `word` (two letters or more): the sections in
-// SectionList order, less those whose filters show they cannot.
+// The pair of letter codes that a word of two letters or more begins with,
+// as filters and the index keep them.
+unsigned PairOf(const Engine& engine, std::string_view word) {
+  return engine.LetterToCode[static_cast<uint8_t>(word[0])] * 32u +
+         engine.LetterToCode[static_cast<uint8_t>(word[1])];
+}
+
+}  // namespace
+
+// The sections in SectionList order, less those whose filters show they
+// cannot hold the word.
 bool FoundInSections(Engine& engine, std::string_view word) {
   const LookupIndex& index = CurrentIndex(engine);
-  unsigned pair = engine.LetterToCode[static_cast<uint8_t>(word[0])] * 32u +
-                  engine.LetterToCode[static_cast<uint8_t>(word[1])];
+  unsigned pair = PairOf(engine, word);
   const std::vector<LookupIndex::Entry>& filtered = index.ByPair[pair];
   const std::vector<LookupIndex::Entry>& unfiltered = index.Unfiltered;
   size_t f = filtered.size(), u = unfiltered.size();
@@ -255,23 +289,32 @@ bool FoundInSections(Engine& engine, std::string_view word) {
   return false;
 }
 
-}  // namespace
+void StartSteadyLookup(Engine& engine, SteadyLookup& steady) {
+  steady.Sections.clear();
+  for (const Section& section : engine.SectionList) {
+    steady.Sections.push_back(&section);
+    FilterState& state = section.Filter.State;
+    if (state == FilterState::Written) state = FilterState::Unknown;
+    if (state != FilterState::Unknown) continue;
+    MakeLookupFilter(engine, section);
+    if (state == FilterState::Usable) engine.Index.AnyPromoted = true;
+  }
+}
+
+bool FoundSteadily(Engine& engine, const SteadyLookup& steady, std::string_view word) {
+  unsigned pair = PairOf(engine, word);
+  for (const Section* section : steady.Sections) {
+    const LookupFilter& filter = section->Filter;
+    if (filter.State == FilterState::Usable && !filter.Pairs.test(pair)) continue;
+    if (MatchSection(engine, *section, word)) return true;
+  }
+  return false;
+}
 
 bool LookupWord(Engine& engine, std::string_view word) {
   std::array<char, kMaxEngineWord> buffer;
-  return LookupEngineWord(engine, EngineWordIn(word, buffer));
-}
-
-bool LookupEngineWord(Engine& engine, std::string_view word, const HeldElsewhere& held) {
-  // The "'S" rule: a word absent from every section counts as present when
-  // its stem without the final "'S" does, applied again to the stem.
-  for (;;) {
-    if (word.size() < 2) return true;
-    if (held.Holds && held.Holds(held.Words, word)) return true;
-    if (FoundInSections(engine, word)) return true;
-    if (!word.ends_with("'S")) return false;
-    word.remove_suffix(2);
-  }
+  return LookupEngineWord(EngineWordIn(word, buffer),
+                          [&](std::string_view w) { return FoundInSections(engine, w); });
 }
 
 }  // namespace lexidor

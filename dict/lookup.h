@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "dict/engine.h"
 
@@ -12,18 +13,37 @@ namespace lexidor {
 // stem counts as present.
 bool LookupWord(Engine& engine, std::string_view word);
 
-// Whether a word is stored in user sections that are not in SectionList
-// yet (those of a Save being laid out, dict/word_batch.h): Holds(Words,
-// word). A pointer and a context, as a Save asks it for every word.
-struct HeldElsewhere {
-  const void* Words = nullptr;
-  bool (*Holds)(const void* words, std::string_view word) = nullptr;
+// Whether any section holds `word`, already in the form EngineWordIn
+// gives it and of two letters or more: LookupWord without the "'S" rule.
+bool FoundInSections(Engine& engine, std::string_view word);
+
+// The "'S" rule over `found`, which answers for a word in engine form of
+// two letters or more: LookupWord of a word already in that form, where
+// `found` is FoundInSections or a caller's own that asks it too.
+template <typename Found>
+bool LookupEngineWord(std::string_view word, const Found& found) {
+  // A word absent from every section counts as present when its stem
+  // without the final "'S" does, applied again to the stem.
+  for (;;) {
+    if (word.size() < 2) return true;
+    if (found(word)) return true;
+    if (!word.ends_with("'S")) return false;
+    word.remove_suffix(2);
+  }
+}
+
+// Lookup in sections that stay as they are, as a Save's many words ask
+// it: while SectionList and every node are unchanged since
+// StartSteadyLookup, FoundSteadily answers as FoundInSections, the same
+// sections read in the same order, without bringing the index up to date
+// for each word.
+struct SteadyLookup {
+  std::vector<const Section*> Sections;  // SectionList, head first
 };
 
-// LookupWord of a word already in the form EngineWord gives it (at most 30
-// characters, none of them a to z), where `held`, when it has a Holds,
-// answers for words held elsewhere. It is asked before the sections, as
-// the newest sections head the list; it gets words of two letters or more.
-bool LookupEngineWord(Engine& engine, std::string_view word, const HeldElsewhere& held = {});
+// Makes the filters that FoundInSections would make at its next lookups.
+void StartSteadyLookup(Engine& engine, SteadyLookup& steady);
+
+bool FoundSteadily(Engine& engine, const SteadyLookup& steady, std::string_view word);
 
 }  // namespace lexidor

@@ -185,17 +185,10 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
 // so that the batch is asked only about its stems.
 bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored,
                   bool above_all = false) {
-  struct Asked {
-    const WordBatch* Batch;
-    std::string_view Above;  // the very view that LookupEngineWord asks about first
-  } asked{&batch, above_all ? stored : std::string_view()};
-  HeldElsewhere held{&asked, [](const void* context, std::string_view word) {
-                       const Asked& a = *static_cast<const Asked*>(context);
-                       if (word.data() == a.Above.data() && word.size() == a.Above.size())
-                         return false;
-                       return Holds(*a.Batch, word);
-                     }};
-  return LookupEngineWord(engine, stored, held);
+  return LookupEngineWord(stored, [&](std::string_view word) {
+    if (!(above_all && word.size() == stored.size()) && Holds(batch, word)) return true;
+    return batch.Held ? FoundSteadily(engine, batch.Steady, word) : FoundInSections(engine, word);
+  });
 }
 
 }  // namespace
@@ -208,6 +201,7 @@ void StartWordBatch(Engine& engine, WordBatch& batch, std::span<const std::strin
                std::none_of(engine.SectionList.begin(), engine.SectionList.end(),
                             [](const Section& s) { return s.Header.MainFlag == 0; });
   batch.ByRoom.assign(WordBatch::kRoomLimit + 1, {});
+  if (batch.Held) StartSteadyLookup(engine, batch.Steady);
 }
 
 bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dict/engine.h"
+#include "dict/lookup.h"
 #include "dict/user_section.h"
 
 namespace lexidor {
@@ -56,6 +57,9 @@ struct WordBatch {
   static constexpr int kRoomLimit = 31;
   std::vector<std::set<uint32_t>> ByRoom;
   std::array<uint8_t, kHeaderTextSize> HeaderText{};
+  // The sections the words are looked up in while they are held, which
+  // stay as they are until the held ones are written.
+  SteadyLookup Steady;
 };
 
 // Readies a batch on the open engine, for words given as they are or as
