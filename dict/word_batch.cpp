@@ -60,6 +60,14 @@ int64_t SectionWithRoom(const WordBatch& batch, size_t length) {
   return best;
 }
 
+// Word `index`, above all words the section holds, goes into it.
+void AddToRuns(HeldSection& section, uint32_t index) {
+  if (section.Runs.empty() || section.Runs.back().First + section.Runs.back().Count != index)
+    section.Runs.push_back({index, 0});
+  ++section.Runs.back().Count;
+  ++section.WordCount;
+}
+
 // Where CreateUserSection puts the next section: behind the section with
 // the greatest NodeBase, a tie going to the one nearer the head; -1 where
 // it would refuse.
@@ -156,9 +164,11 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
 
     words.clear();
     on_paths.clear();
-    for (uint32_t i : held.Words) {
-      words.push_back(WordAt(batch, i));
-      on_paths.push_back(batch.OnPaths[i]);
+    for (WordRun run : held.Runs) {
+      for (uint32_t i = run.First; i < run.First + run.Count; ++i) {
+        words.push_back(WordAt(batch, i));
+        on_paths.push_back(batch.OnPaths[i]);
+      }
     }
     int32_t used = LayOutUserSection(engine, words, on_paths, bytes);
     assert(used == held.UsedCount);
@@ -167,7 +177,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     WriteNodeRange(engine, section, 1, bytes);
 
     section.Header.UsedCount = held.UsedCount;
-    section.Header.WordCount = static_cast<int32_t>(1 + held.Words.size());
+    section.Header.WordCount = static_cast<int32_t>(1 + held.WordCount);
     section.AscendingSinceCreated = true;
     section.LastWord = words.empty() ? std::string() : std::string(words.back());
     engine.SectionList.push_front(std::move(section));
@@ -262,9 +272,6 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
     }
     HeldSection created;
     created.HeaderPos = static_cast<int32_t>(header_pos);
-    // Sections fill alike: room for as many words as the one before took
-    // spares most of the copies of a growing list.
-    if (!batch.Sections.empty()) created.Words.reserve(batch.Sections.back().Words.size());
     batch.Sections.push_back(std::move(created));
     chosen = static_cast<int64_t>(batch.Sections.size()) - 1;
   }
@@ -273,15 +280,16 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
   bool newest = chosen + 1 == static_cast<int64_t>(batch.Sections.size());
   if (!newest) batch.ByRoom[RoomBucket(section)].erase(static_cast<uint32_t>(chosen));
   // The letters the word shares with the greatest word of the section.
+  auto index = static_cast<uint32_t>(batch.Stored.size());
   size_t shared = 0;
-  if (!section.Words.empty()) {
-    uint32_t before = section.Words.back();
-    shared = before + 1 == batch.Stored.size() ? newest_shared
-                                               : SharedLength(copy, WordAt(batch, before));
+  if (!section.Runs.empty()) {
+    WordRun& last = section.Runs.back();
+    uint32_t before = last.First + last.Count - 1;
+    shared = before + 1 == index ? newest_shared : SharedLength(copy, WordAt(batch, before));
   }
   size_t on_paths = LettersOnPaths(copy, shared);
   section.UsedCount += static_cast<int32_t>(copy.size() - on_paths);
-  section.Words.push_back(static_cast<uint32_t>(batch.Stored.size()));
+  AddToRuns(section, index);
   if (as_given) {
     batch.Stored.push_back(static_cast<uint32_t>(place));
   } else {

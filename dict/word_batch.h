@@ -28,10 +28,20 @@
 
 namespace lexidor {
 
+// Words that follow one another in WordBatch's: First, First + 1, ...
+struct WordRun {
+  uint32_t First = 0;
+  uint32_t Count = 0;
+};
+
 struct HeldSection {
   int32_t HeaderPos = 0;
-  int32_t UsedCount = 1;        // the placeholder node
-  std::vector<uint32_t> Words;  // indices of WordBatch's words, ascending
+  int32_t UsedCount = 1;  // the placeholder node
+  // Its words, ascending, as runs of WordBatch's: the newest section
+  // receives most words in a row, so that a run rather than a word each
+  // spares a Save of 100,000 words a hundred fresh pages.
+  std::vector<WordRun> Runs;
+  uint32_t WordCount = 0;
 };
 
 struct WordBatch {
