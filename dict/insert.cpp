@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "dict/lookup.h"
 #include "dict/make_room.h"
@@ -125,18 +127,42 @@ constexpr std::array<char, 256> kStoredChar = [] {
   return table;
 }();
 
+// Whether the word in `padded` is A to Z alone: its bytes eight at a time,
+// those past its end left out.
+bool UpperLettersPadded(const PaddedWord& padded) {
+  constexpr uint64_t kEachA = 0x4141414141414141;
+  bool upper = true;
+  for (size_t at = 0; at < kPaddedSize; at += 8) {
+    uint64_t bytes;
+    std::memcpy(&bytes, padded.Text.data() + at, sizeof bytes);
+    // The first `inside` bytes in memory, in two shifts that stay below
+    // 64; the others read as A.
+    size_t inside = std::clamp(padded.Size, at, at + 8) - at;
+    uint64_t all = ~uint64_t{0};
+    uint64_t mask = std::endian::native == std::endian::little
+                        ? ~(all << (4 * inside) << (4 * inside))
+                        : ~(all >> (4 * inside) >> (4 * inside));
+    upper &= AllUpperLetters((bytes & mask) | (kEachA & ~mask));
+  }
+  return upper;
+}
+
 }  // namespace
 
-std::string_view StoredWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer) {
-  word = word.substr(0, kMaxEngineWord);
-  if (UpperLettersOnly(word)) return word;
-  for (size_t i = 0; i < word.size(); ++i) buffer[i] = kStoredChar[static_cast<uint8_t>(word[i])];
-  return std::string_view(buffer.data(), word.size());
+bool StoredWordPadded(std::string_view word, PaddedWord& padded) {
+  size_t n = std::min(word.size(), kMaxEngineWord);
+  padded.Text = {};
+  CopyInPieces(padded.Text.data(), word.data(), n);
+  padded.Size = n;
+  if (n == word.size() && UpperLettersPadded(padded)) return true;
+  for (size_t i = 0; i < n; ++i) padded.Text[i] = kStoredChar[static_cast<uint8_t>(padded.Text[i])];
+  return false;
 }
 
 std::string StoredWord(std::string_view word) {
-  std::array<char, kMaxEngineWord> buffer;
-  return std::string(StoredWordIn(word, buffer));
+  PaddedWord padded;
+  StoredWordPadded(word, padded);
+  return std::string(padded.View());
 }
 
 bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 #include "dict/node_store.h"
 #include "words/word_limits.h"
@@ -74,39 +73,30 @@ bool MatchRun(Engine& engine, const Section& section, std::string_view word, Nod
 
 using FilterState = LookupFilter::FilterState;
 
-// Copies `word` (1 to 30 characters) into the filter's path: as two
-// overlapping pieces of a fixed size, where a copy of its exact length is
-// a call of memcpy.
-void KeepPathWord(LookupFilter& filter, std::string_view word) {
-  char* to = filter.PathWord.data();
-  const char* from = word.data();
-  size_t n = word.size();
-  auto pieces = [&](auto size) {
-    std::memcpy(to, from, size);
-    std::memcpy(to + n - size, from + n - size, size);
-  };
-  if (n >= 16)
-    pieces(std::integral_constant<size_t, 16>{});
-  else if (n >= 8)
-    pieces(std::integral_constant<size_t, 8>{});
-  else if (n >= 4)
-    pieces(std::integral_constant<size_t, 4>{});
+// Copies `word` into the filter's path; a padded word whole.
+void KeepPathWord(LookupFilter& filter, std::string_view word, bool padded) {
+  if (padded)
+    std::memcpy(filter.PathWord.data(), word.data(), filter.PathWord.size());
   else
-    pieces(std::integral_constant<size_t, 1>{}), to[n / 2] = from[n / 2];
-  filter.PathWordLength = static_cast<uint8_t>(n);
+    CopyInPieces(filter.PathWord.data(), word.data(), word.size());
+  filter.PathWordLength = static_cast<uint8_t>(word.size());
 }
 
 // MatchRun from the root run, resuming along the path of the word searched
 // before where the section's filter keeps it: down to the letter where the
 // two words part, or the last letter of either, every step is the same.
-bool MatchSection(Engine& engine, const Section& section, std::string_view word) {
+// `padded`: the word lies at the start of a PaddedWord.
+bool MatchSection(Engine& engine, const Section& section, std::string_view word,
+                  bool padded = false) {
   LookupFilter& filter = section.Filter;
   if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
   size_t resume = 0;
   NodeIndex run = 1;
   if (filter.PathDepths > 0) {
     std::string_view before(filter.PathWord.data(), filter.PathWordLength);
-    size_t shared = SharedLength(word, before);
+    size_t shared =
+        padded ? SharedAtMost(word.data(), before.data(), std::min(word.size(), before.size()))
+               : SharedLength(word, before);
     size_t deepest = size_t{filter.PathDepths} - 1;
     // The path and the miss stay as they are, and serve the words after
     // this one as they would serve it.
@@ -114,7 +104,7 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word)
     resume = std::min({shared, word.size() - 1, before.size() - 1, deepest});
     run = filter.PathRuns[resume];
   }
-  KeepPathWord(filter, word);
+  KeepPathWord(filter, word, padded);
   return MatchRun(engine, section, word, run, resume, &filter);
 }
 
@@ -301,12 +291,14 @@ void StartSteadyLookup(Engine& engine, SteadyLookup& steady) {
   }
 }
 
-bool FoundSteadily(Engine& engine, const SteadyLookup& steady, std::string_view word) {
-  unsigned pair = PairOf(engine, word);
+bool FoundSteadily(Engine& engine, const SteadyLookup& steady, const PaddedWord& word,
+                   size_t size) {
+  std::string_view text(word.Text.data(), size);
+  unsigned pair = PairOf(engine, text);
   for (const Section* section : steady.Sections) {
     const LookupFilter& filter = section->Filter;
     if (filter.State == FilterState::Usable && !filter.Pairs.test(pair)) continue;
-    if (MatchSection(engine, *section, word)) return true;
+    if (MatchSection(engine, *section, text, true)) return true;
   }
   return false;
 }

@@ -186,6 +186,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.ByRoom.clear();
   batch.Stored.clear();
   batch.Copies.clear();
+  batch.Newest = {};
   batch.OnPaths.clear();
 }
 
@@ -193,11 +194,12 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
 // form), with the batch's words. `above_all`: the word is known to lie
 // above every word the batch holds, as the next of ascending words does,
 // so that the batch is asked only about its stems.
-bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored,
+bool LookupStored(Engine& engine, const WordBatch& batch, const PaddedWord& stored,
                   bool above_all = false) {
-  return LookupEngineWord(stored, [&](std::string_view word) {
-    if (!(above_all && word.size() == stored.size()) && Holds(batch, word)) return true;
-    return batch.Held ? FoundSteadily(engine, batch.Steady, word) : FoundInSections(engine, word);
+  return LookupEngineWord(stored.View(), [&](std::string_view word) {
+    if (!(above_all && word.size() == stored.Size) && Holds(batch, word)) return true;
+    return batch.Held ? FoundSteadily(engine, batch.Steady, stored, word.size())
+                      : FoundInSections(engine, word);
   });
 }
 
@@ -217,7 +219,9 @@ void StartWordBatch(Engine& engine, WordBatch& batch, std::span<const std::strin
 bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word) {
   // StoredWord(word) is looked up as the word itself, letter code by
   // letter code, and is what the batch holds.
-  return LookupStored(engine, batch, StoredWord(word));
+  PaddedWord stored;
+  StoredWordPadded(word, stored);
+  return LookupStored(engine, batch, stored);
 }
 
 namespace {
@@ -228,31 +232,30 @@ constexpr size_t kNoPlace = ~size_t{0};
 // unless that is kNoPlace.
 bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t place) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
-  std::array<char, kMaxEngineWord> buffer;
-  std::string_view copy = StoredWordIn(word, buffer);
+  PaddedWord stored;
+  // Kept as its place where it is as given there, else copied.
+  bool as_given = StoredWordPadded(word, stored) && place < WordBatch::kCopied;
+  std::string_view copy = stored.View();
   // The newest word held, which the word follows and shares a beginning
-  // with, as it does with the newest word of the section it goes to.
-  size_t newest_shared = 0;
-  int order = 1;
-  if (!batch.Stored.empty()) {
-    std::string_view newest = WordAt(batch, batch.Stored.size() - 1);
-    newest_shared = SharedLength(copy, newest);
-    order = CompareWordsAfter(copy, newest, newest_shared);
-  }
+  // with, as it does with the newest word of the section it goes to. The
+  // zeros after both words order a beginning before the longer word.
+  const PaddedWord& before = batch.Newest;
+  size_t newest_shared =
+      SharedAtMost(stored.Text.data(), before.Text.data(), std::min(stored.Size, before.Size));
+  int order = static_cast<uint8_t>(stored.Text[newest_shared]) -
+              static_cast<uint8_t>(before.Text[newest_shared]);
+  if (batch.Stored.empty()) order = 1;
   // A lookup that runs off the end of the file here would, one word at a
   // time, run on through the zeros in front of the sections made behind it
   // to the end of its own node array, never matching: false and damaged
   // either way.
-  if (LookupStored(engine, batch, copy, order > 0)) return false;
+  if (LookupStored(engine, batch, stored, order > 0)) return false;
   if (engine.FileDamaged) return false;
 
   int64_t chosen = SectionWithRoom(batch, copy.size());
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;
   // Out of order, or a section that CreateUserSection refuses: the engine
   // itself takes over.
-  // Kept as its place where it is as given there, else copied.
-  bool as_given =
-      place < WordBatch::kCopied && copy.data() == word.data() && copy.size() == word.size();
   if (order < 0 || header_pos < 0 ||
       (!as_given && batch.Copies.size() + 1 + copy.size() > WordBatch::kCopied)) {
     WriteHeldSections(engine, batch);
@@ -297,6 +300,7 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
     batch.Copies += static_cast<char>(copy.size());
     batch.Copies += copy;
   }
+  batch.Newest = stored;
   batch.OnPaths.push_back(static_cast<uint8_t>(on_paths));
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;

@@ -58,6 +58,7 @@ struct WordBatch {
   static constexpr uint32_t kCopied = uint32_t{1} << 31;
   std::vector<uint32_t> Stored;
   std::string Copies;
+  PaddedWord Newest;  // the last of them
   // OnPaths[i]: LettersOnPaths of word i in the section it went to, as it came.
   std::vector<uint8_t> OnPaths;
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
