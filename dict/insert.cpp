@@ -127,34 +127,20 @@ constexpr std::array<char, 256> kStoredChar = [] {
   return table;
 }();
 
-// Whether the word in `padded` is A to Z alone: its bytes eight at a time,
-// those past its end left out.
-bool UpperLettersPadded(const PaddedWord& padded) {
-  constexpr uint64_t kEachA = 0x4141414141414141;
-  bool upper = true;
-  for (size_t at = 0; at < kPaddedSize; at += 8) {
-    uint64_t bytes;
-    std::memcpy(&bytes, padded.Text.data() + at, sizeof bytes);
-    // The first `inside` bytes in memory, in two shifts that stay below
-    // 64; the others read as A.
-    size_t inside = std::clamp(padded.Size, at, at + 8) - at;
-    uint64_t all = ~uint64_t{0};
-    uint64_t mask = std::endian::native == std::endian::little
-                        ? ~(all << (4 * inside) << (4 * inside))
-                        : ~(all >> (4 * inside) >> (4 * inside));
-    upper &= AllUpperLetters((bytes & mask) | (kEachA & ~mask));
-  }
-  return upper;
-}
-
 }  // namespace
 
 bool StoredWordPadded(std::string_view word, PaddedWord& padded) {
   size_t n = std::min(word.size(), kMaxEngineWord);
-  padded.Text = {};
+  // The word over A's, which the look for other characters passes by,
+  // then the zeros after it: each in pieces of a fixed size.
+  constexpr size_t kHalf = kPaddedSize / 2;
+  std::memset(padded.Text.data(), 'A', kHalf);
+  std::memset(padded.Text.data() + kHalf, 0, kHalf);
   CopyInPieces(padded.Text.data(), word.data(), n);
+  bool letters = UpperLettersOnly(std::string_view(padded.Text.data(), kHalf));
+  std::memset(padded.Text.data() + n, 0, kHalf);
   padded.Size = n;
-  if (n == word.size() && UpperLettersPadded(padded)) return true;
+  if (letters && n == word.size()) return true;
   for (size_t i = 0; i < n; ++i) padded.Text[i] = kStoredChar[static_cast<uint8_t>(padded.Text[i])];
   return false;
 }

@@ -42,8 +42,10 @@ bool LookupEngineWord(std::string_view word, const Found& found) {
 // A word in engine form at the start of kPaddedSize bytes, those after it
 // zero: what a Save makes of each word, so that it and lookup compare and
 // copy the word eight bytes at a time, with no branch on its length, which
-// follows no pattern.
-constexpr size_t kPaddedSize = 32;
+// follows no pattern. Twice the room of the longest word takes the zeros
+// after any word as one piece.
+constexpr size_t kPaddedSize = 64;
+static_assert(kPaddedSize / 2 >= kMaxEngineWord);
 struct PaddedWord {
   std::array<char, kPaddedSize> Text{};
   size_t Size = 0;
