@@ -131,17 +131,37 @@ constexpr std::array<char, 256> kStoredChar = [] {
 
 bool StoredWordPadded(std::string_view word, PaddedWord& padded) {
   size_t n = std::min(word.size(), kMaxEngineWord);
-  // The word over A's, which the look for other characters passes by,
-  // then the zeros after it: each in pieces of a fixed size.
-  constexpr size_t kHalf = kPaddedSize / 2;
-  std::memset(padded.Text.data(), 'A', kHalf);
-  std::memset(padded.Text.data() + kHalf, 0, kHalf);
-  CopyInPieces(padded.Text.data(), word.data(), n);
-  bool letters = UpperLettersOnly(std::string_view(padded.Text.data(), kHalf));
-  std::memset(padded.Text.data() + n, 0, kHalf);
+  const char* from = word.data();
+  char* to = padded.Text.data();
+  std::memset(to, 0, kPaddedSize);
+  // The word as eight-byte pieces, each made in a register and stored
+  // whole, so that a read of a piece takes it from its store at once. It
+  // is read in the longest pieces that fit, the last overlapping the one
+  // before, and looked at as it is read.
+  bool letters = true;
+  auto load = [&]<typename Bytes>(size_t at, Bytes bytes) {
+    std::memcpy(&bytes, from + at, sizeof bytes);
+    letters &= AllUpperLetters(bytes);
+    return bytes;
+  };
+  auto store = [&](size_t k, uint64_t piece) { std::memcpy(to + 8 * k, &piece, sizeof piece); };
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  if (kLittle && n >= 8) {
+    size_t whole = n / 8;
+    for (size_t k = 0; k < whole; ++k) store(k, load(8 * k, uint64_t{}));
+    // The last bytes of the last eight, moved to the start of their piece.
+    if (size_t rest = n % 8) store(whole, load(n - 8, uint64_t{}) >> (8 * (8 - rest)));
+  } else if (kLittle && n >= 4) {
+    store(0, load(0, uint32_t{}) | uint64_t{load(n - 4, uint32_t{})} << (8 * (n - 4)));
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+      letters &= from[i] >= 'A' && from[i] <= 'Z';
+    }
+  }
   padded.Size = n;
   if (letters && n == word.size()) return true;
-  for (size_t i = 0; i < n; ++i) padded.Text[i] = kStoredChar[static_cast<uint8_t>(padded.Text[i])];
+  for (size_t i = 0; i < n; ++i) to[i] = kStoredChar[static_cast<uint8_t>(to[i])];
   return false;
 }
 

@@ -73,12 +73,21 @@ bool MatchRun(Engine& engine, const Section& section, std::string_view word, Nod
 
 using FilterState = LookupFilter::FilterState;
 
-// Copies `word` into the filter's path; a padded word whole.
+// Copies `word` into the filter's path; a padded word whole, in the
+// pieces of eight that StoredWordPadded stores, so that each read of them
+// takes its bytes from one store.
 void KeepPathWord(LookupFilter& filter, std::string_view word, bool padded) {
+  char* to = filter.PathWord.data();
+  auto piece = [&](size_t at, auto bytes) {
+    std::memcpy(&bytes, word.data() + at, sizeof bytes);
+    std::memcpy(to + at, &bytes, sizeof bytes);
+  };
+  static_assert(kMaxEngineWord == 30);
   if (padded)
-    std::memcpy(filter.PathWord.data(), word.data(), filter.PathWord.size());
+    piece(0, uint64_t{}), piece(8, uint64_t{}), piece(16, uint64_t{}), piece(24, uint32_t{}),
+        piece(28, uint16_t{});
   else
-    CopyInPieces(filter.PathWord.data(), word.data(), word.size());
+    CopyInPieces(to, word.data(), word.size());
   filter.PathWordLength = static_cast<uint8_t>(word.size());
 }
 

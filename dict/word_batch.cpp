@@ -186,7 +186,6 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.ByRoom.clear();
   batch.Stored.clear();
   batch.Copies.clear();
-  batch.Newest = {};
   batch.OnPaths.clear();
 }
 
@@ -232,14 +231,14 @@ constexpr size_t kNoPlace = ~size_t{0};
 // unless that is kNoPlace.
 bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t place) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
-  PaddedWord stored;
+  PaddedWord& stored = batch.Padded[1 - batch.Newest];
   // Kept as its place where it is as given there, else copied.
   bool as_given = StoredWordPadded(word, stored) && place < WordBatch::kCopied;
   std::string_view copy = stored.View();
   // The newest word held, which the word follows and shares a beginning
   // with, as it does with the newest word of the section it goes to. The
   // zeros after both words order a beginning before the longer word.
-  const PaddedWord& before = batch.Newest;
+  const PaddedWord& before = batch.Padded[batch.Newest];
   size_t newest_shared =
       SharedAtMost(stored.Text.data(), before.Text.data(), std::min(stored.Size, before.Size));
   int order = static_cast<uint8_t>(stored.Text[newest_shared]) -
@@ -300,7 +299,7 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
     batch.Copies += static_cast<char>(copy.size());
     batch.Copies += copy;
   }
-  batch.Newest = stored;
+  batch.Newest = 1 - batch.Newest;
   batch.OnPaths.push_back(static_cast<uint8_t>(on_paths));
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;

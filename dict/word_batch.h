@@ -58,7 +58,10 @@ struct WordBatch {
   static constexpr uint32_t kCopied = uint32_t{1} << 31;
   std::vector<uint32_t> Stored;
   std::string Copies;
-  PaddedWord Newest;  // the last of them
+  // The last of them, and the word being inserted, in turn: a word that
+  // is stored becomes the newest where it was made, without a copy.
+  std::array<PaddedWord, 2> Padded;
+  size_t Newest = 0;  // at Padded[Newest]
   // OnPaths[i]: LettersOnPaths of word i in the section it went to, as it came.
   std::vector<uint8_t> OnPaths;
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
