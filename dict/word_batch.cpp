@@ -16,30 +16,57 @@ namespace lexidor {
 
 namespace {
 
+constexpr size_t kNoPlace = ~size_t{0};
+
 int32_t FreeSlots(const HeldSection& section) { return kUserSectionCapacity - section.UsedCount; }
 
 int RoomBucket(const HeldSection& section) {
   return std::clamp(FreeSlots(section), 0, WordBatch::kRoomLimit);
 }
 
-// Word i of the batch.
-std::string_view WordAt(const WordBatch& batch, size_t i) {
-  uint32_t stored = batch.Stored[i];
-  if (!(stored & WordBatch::kCopied)) return batch.Source[stored];
-  const char* copy = batch.Copies.data() + (stored & ~WordBatch::kCopied);
+// The run that holds word i of the batch.
+std::vector<StoredRun>::const_iterator RunOf(const WordBatch& batch, uint32_t i) {
+  return std::prev(
+      std::upper_bound(batch.Stored.begin(), batch.Stored.end(), i,
+                       [](uint32_t rank, const StoredRun& run) { return rank < run.Rank; }));
+}
+
+// Word i of the batch, which `run` holds.
+std::string_view WordIn(const WordBatch& batch, const StoredRun& run, uint32_t i) {
+  if (!(run.Where & WordBatch::kCopied)) return batch.Source[run.Where + (i - run.Rank)];
+  const char* copy = batch.Copies.data() + (run.Where & ~WordBatch::kCopied);
   return std::string_view(copy + 1, static_cast<uint8_t>(copy[0]));
+}
+
+std::string_view WordAt(const WordBatch& batch, uint32_t i) {
+  return WordIn(batch, *RunOf(batch, i), i);
+}
+
+// Word `index`, given at `place` or, for kNoPlace, copied, joins the words
+// stored.
+void AddToStored(WordBatch& batch, uint32_t index, size_t place, std::string_view copy) {
+  std::vector<StoredRun>& runs = batch.Stored;
+  ++batch.StoredCount;
+  if (place == kNoPlace) {
+    runs.push_back({index, static_cast<uint32_t>(batch.Copies.size()) | WordBatch::kCopied});
+    batch.Copies += static_cast<char>(copy.size());
+    batch.Copies += copy;
+  } else if (runs.empty() || (runs.back().Where & WordBatch::kCopied) ||
+             runs.back().Where + (index - runs.back().Rank) != place) {
+    runs.push_back({index, static_cast<uint32_t>(place)});
+  }
 }
 
 // Whether the batch has stored the word. The batch looks up only words
 // as StoredWord makes them, and their stems, so LookupEngineWord hands them over
 // unchanged.
 bool Holds(const WordBatch& batch, std::string_view word) {
-  size_t count = batch.Stored.size();
+  uint32_t count = batch.StoredCount;
   if (count == 0 || CompareWords(word, WordAt(batch, count - 1)) > 0) return false;
   // The first word not below `word`.
-  size_t low = 0, high = count;
+  uint32_t low = 0, high = count;
   while (low < high) {
-    size_t mid = low + (high - low) / 2;
+    uint32_t mid = low + (high - low) / 2;
     if (CompareWords(WordAt(batch, mid), word) < 0)
       low = mid + 1;
     else
@@ -165,8 +192,10 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     words.clear();
     on_paths.clear();
     for (WordRun run : held.Runs) {
+      auto stored = RunOf(batch, run.First);
       for (uint32_t i = run.First; i < run.First + run.Count; ++i) {
-        words.push_back(WordAt(batch, i));
+        if (std::next(stored) != batch.Stored.end() && std::next(stored)->Rank == i) ++stored;
+        words.push_back(WordIn(batch, *stored, i));
         on_paths.push_back(batch.OnPaths[i]);
       }
     }
@@ -185,6 +214,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.Sections.clear();
   batch.ByRoom.clear();
   batch.Stored.clear();
+  batch.StoredCount = 0;
   batch.Copies.clear();
   batch.OnPaths.clear();
 }
@@ -225,8 +255,6 @@ bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word
 
 namespace {
 
-constexpr size_t kNoPlace = ~size_t{0};
-
 // InsertInBatch of `word`, which lies at `place` in the batch's source
 // unless that is kNoPlace.
 bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t place) {
@@ -243,7 +271,7 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
       SharedAtMost(stored.Text.data(), before.Text.data(), std::min(stored.Size, before.Size));
   int order = static_cast<uint8_t>(stored.Text[newest_shared]) -
               static_cast<uint8_t>(before.Text[newest_shared]);
-  if (batch.Stored.empty()) order = 1;
+  if (batch.StoredCount == 0) order = 1;
   // A lookup that runs off the end of the file here would, one word at a
   // time, run on through the zeros in front of the sections made behind it
   // to the end of its own node array, never matching: false and damaged
@@ -282,7 +310,7 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
   bool newest = chosen + 1 == static_cast<int64_t>(batch.Sections.size());
   if (!newest) batch.ByRoom[RoomBucket(section)].erase(static_cast<uint32_t>(chosen));
   // The letters the word shares with the greatest word of the section.
-  auto index = static_cast<uint32_t>(batch.Stored.size());
+  uint32_t index = batch.StoredCount;
   size_t shared = 0;
   if (!section.Runs.empty()) {
     WordRun& last = section.Runs.back();
@@ -292,13 +320,7 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
   size_t on_paths = LettersOnPaths(copy, shared);
   section.UsedCount += static_cast<int32_t>(copy.size() - on_paths);
   AddToRuns(section, index);
-  if (as_given) {
-    batch.Stored.push_back(static_cast<uint32_t>(place));
-  } else {
-    batch.Stored.push_back(static_cast<uint32_t>(batch.Copies.size()) | WordBatch::kCopied);
-    batch.Copies += static_cast<char>(copy.size());
-    batch.Copies += copy;
-  }
+  AddToStored(batch, index, as_given ? place : kNoPlace, copy);
   batch.Newest = 1 - batch.Newest;
   batch.OnPaths.push_back(static_cast<uint8_t>(on_paths));
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));

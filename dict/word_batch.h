@@ -34,6 +34,14 @@ struct WordRun {
   uint32_t Count = 0;
 };
 
+// Where the batch's words lie from word Rank on, up to the next run's
+// Rank: Source[Where], Source[Where + 1], ...; or, with kCopied set, the
+// one word whose copy lies at Where less kCopied in Copies.
+struct StoredRun {
+  uint32_t Rank = 0;
+  uint32_t Where = 0;
+};
+
 struct HeldSection {
   int32_t HeaderPos = 0;
   int32_t UsedCount = 1;  // the placeholder node
@@ -50,13 +58,15 @@ struct WordBatch {
   // the batch: a word inserted from there as StoredWord makes it is kept as
   // its place there, not copied.
   std::span<const std::string_view> Source;
-  // Every word stored by the batch, ascending: Stored[i] is word i's place
-  // in Source, or, with kCopied set, where its copy lies in Copies: a
-  // byte of its length, then its letters. A place instead of a copy keeps
-  // a Save of 100,000 words 240 pages smaller; a batch whose places would
-  // outgrow the four bytes hands its words to InsertUserWord.
+  // Every word stored by the batch, ascending, as runs (StoredRun) of
+  // places in Source, and copies where a word is not as given there: a
+  // byte of its length, then its letters. Places instead of copies keep a
+  // Save of 100,000 words 240 pages smaller, runs of them another hundred;
+  // a batch whose places would outgrow the four bytes hands its words to
+  // InsertUserWord.
   static constexpr uint32_t kCopied = uint32_t{1} << 31;
-  std::vector<uint32_t> Stored;
+  std::vector<StoredRun> Stored;
+  uint32_t StoredCount = 0;
   std::string Copies;
   // The last of them, and the word being inserted, in turn: a word that
   // is stored becomes the newest where it was made, without a copy.
