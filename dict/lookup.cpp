@@ -76,14 +76,15 @@ using FilterState = LookupFilter::FilterState;
 // Copies `word` into the filter's path; a padded word whole, in the
 // pieces of eight that StoredWordPadded stores, so that each read of them
 // takes its bytes from one store.
-void KeepPathWord(LookupFilter& filter, std::string_view word, bool padded) {
+template <bool kPadded>
+void KeepPathWord(LookupFilter& filter, std::string_view word) {
   char* to = filter.PathWord.data();
   auto piece = [&](size_t at, auto bytes) {
     std::memcpy(&bytes, word.data() + at, sizeof bytes);
     std::memcpy(to + at, &bytes, sizeof bytes);
   };
   static_assert(kMaxEngineWord == 30);
-  if (padded)
+  if constexpr (kPadded)
     piece(0, uint64_t{}), piece(8, uint64_t{}), piece(16, uint64_t{}), piece(24, uint32_t{}),
         piece(28, uint16_t{});
   else
@@ -94,9 +95,9 @@ void KeepPathWord(LookupFilter& filter, std::string_view word, bool padded) {
 // MatchRun from the root run, resuming along the path of the word searched
 // before where the section's filter keeps it: down to the letter where the
 // two words part, or the last letter of either, every step is the same.
-// `padded`: the word lies at the start of a PaddedWord.
-bool MatchSection(Engine& engine, const Section& section, std::string_view word,
-                  bool padded = false) {
+// kPadded: the word lies at the start of a PaddedWord.
+template <bool kPadded>
+bool MatchSection(Engine& engine, const Section& section, std::string_view word) {
   LookupFilter& filter = section.Filter;
   if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
   size_t resume = 0;
@@ -104,8 +105,8 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word,
   if (filter.PathDepths > 0) {
     std::string_view before(filter.PathWord.data(), filter.PathWordLength);
     size_t shared =
-        padded ? SharedAtMost(word.data(), before.data(), std::min(word.size(), before.size()))
-               : SharedLength(word, before);
+        kPadded ? SharedAtMost(word.data(), before.data(), std::min(word.size(), before.size()))
+                : SharedLength(word, before);
     size_t deepest = size_t{filter.PathDepths} - 1;
     // The path and the miss stay as they are, and serve the words after
     // this one as they would serve it.
@@ -113,7 +114,7 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word,
     resume = std::min({shared, word.size() - 1, before.size() - 1, deepest});
     run = filter.PathRuns[resume];
   }
-  KeepPathWord(filter, word, padded);
+  KeepPathWord<kPadded>(filter, word);
   return MatchRun(engine, section, word, run, resume, &filter);
 }
 
@@ -283,7 +284,7 @@ bool FoundInSections(Engine& engine, std::string_view word) {
     bool from_filtered = u == 0 || (f > 0 && filtered[f - 1].first > unfiltered[u - 1].first);
     const Section& section = *(from_filtered ? filtered[--f] : unfiltered[--u]).second;
     if (!from_filtered && !MayHold(engine, section, pair)) continue;
-    if (MatchSection(engine, section, word)) return true;
+    if (MatchSection<false>(engine, section, word)) return true;
   }
   return false;
 }
@@ -307,7 +308,7 @@ bool FoundSteadily(Engine& engine, const SteadyLookup& steady, const PaddedWord&
   for (const Section* section : steady.Sections) {
     const LookupFilter& filter = section->Filter;
     if (filter.State == FilterState::Usable && !filter.Pairs.test(pair)) continue;
-    if (MatchSection(engine, *section, text, true)) return true;
+    if (MatchSection<true>(engine, *section, text)) return true;
   }
   return false;
 }
