@@ -14,32 +14,34 @@ namespace lexidor {
 namespace {
 
 // Whether `word`, from position `d` on (0-based here), is stored in the run
-// that starts at `run` or below it. A matching node that neither ends the
-// word nor leads further does not stop the scan; a matching node that leads
-// into a child run does, whatever the child run answers. A run that never
-// ends with LastSibling ends at the end of its node array or of the image,
-// where ReadNode yields a LastSibling node. `filter`, when given, gets the
-// run in which each letter from `d` on was sought as its path.
-bool MatchRun(Engine& engine, const Section& section, std::string_view word, NodeIndex run,
-              size_t d, LookupFilter* filter = nullptr) {
+// that starts at `run` or below it, and the letter where that was decided.
+// A matching node that neither ends the word nor leads further does not
+// stop the scan; a matching node that leads into a child run does,
+// whatever the child run answers. A run that never ends with LastSibling
+// ends at the end of its node array or of the image, where ReadNode yields
+// a LastSibling node. path[k] gets the run in which letter k, from `d` on,
+// was sought.
+struct RunMatch {
+  bool Found = false;
+  size_t Letter = 0;
+};
+RunMatch MatchRun(Engine& engine, const Section& section, std::string_view word, NodeIndex run,
+                  size_t d, NodeIndex* path) {
   // Nodes 1 to `in_image` are three bytes of the image each, node i at
   // nodes + 3 * i; any other reads as ReadNode's dead end. Lookup passes a
   // few nodes for every word of a Save, so this loop is kept to the bytes.
   const auto in_image =
       static_cast<uint64_t>(std::max<int64_t>(LastNodeInImage(engine, section), 0));
   const uint8_t* nodes = in_image > 0 ? engine.Image.data() + NodeOffset(section, 0) : nullptr;
-  std::array<NodeIndex, kMaxEngineWord> unkept;
-  NodeIndex* path = filter ? filter->PathRuns.data() : unkept.data();
   const size_t final_letter = word.size() - 1;
   int64_t read = 0;
   bool found = false;
-  NodeIndex next = 0;
   for (;; ++d) {
     path[d] = run;
     // The third byte of a node is its flags above the child's top bit.
     auto letter = static_cast<uint8_t>(engine.LetterToCode[static_cast<uint8_t>(word[d])] << 1);
     bool last_letter = d == final_letter;
-    next = 0;
+    NodeIndex next = 0;
     NodeIndex i = run;
     for (;; ++i) {
       if (static_cast<uint64_t>(int64_t{i} - 1) >= in_image) {  // below 1 or past in_image
@@ -63,12 +65,8 @@ bool MatchRun(Engine& engine, const Section& section, std::string_view word, Nod
     if (found || next == 0) break;
     run = next;
   }
-  if (filter) {
-    filter->PathDepths = static_cast<uint8_t>(d + 1);
-    filter->PathMissed = !found && d != final_letter;
-  }
   engine.NodesRead += read;
-  return found;
+  return {found, d};
 }
 
 using FilterState = LookupFilter::FilterState;
@@ -99,7 +97,10 @@ void KeepPathWord(LookupFilter& filter, std::string_view word) {
 template <bool kPadded>
 bool MatchSection(Engine& engine, const Section& section, std::string_view word) {
   LookupFilter& filter = section.Filter;
-  if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
+  if (filter.State != FilterState::Usable) {
+    std::array<NodeIndex, kMaxEngineWord> unkept;
+    return MatchRun(engine, section, word, 1, 0, unkept.data()).Found;
+  }
   size_t resume = 0;
   NodeIndex run = 1;
   if (filter.PathDepths > 0) {
@@ -115,7 +116,10 @@ bool MatchSection(Engine& engine, const Section& section, std::string_view word)
     run = filter.PathRuns[resume];
   }
   KeepPathWord<kPadded>(filter, word);
-  return MatchRun(engine, section, word, run, resume, &filter);
+  RunMatch match = MatchRun(engine, section, word, run, resume, filter.PathRuns.data());
+  filter.PathDepths = static_cast<uint8_t>(match.Letter + 1);
+  filter.PathMissed = !match.Found && match.Letter + 1 != word.size();
+  return match.Found;
 }
 
 // Reads the root run and every run below it, as far as the section's node

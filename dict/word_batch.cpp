@@ -189,14 +189,15 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     // write-back at close.
     WriteHeader(engine, section);
 
-    words.clear();
-    on_paths.clear();
+    words.resize(held.WordCount);
+    on_paths.resize(held.WordCount);
+    size_t k = 0;
     for (WordRun run : held.Runs) {
       auto stored = RunOf(batch, run.First);
-      for (uint32_t i = run.First; i < run.First + run.Count; ++i) {
+      for (uint32_t i = run.First; i < run.First + run.Count; ++i, ++k) {
         if (std::next(stored) != batch.Stored.end() && std::next(stored)->Rank == i) ++stored;
-        words.push_back(WordIn(batch, *stored, i));
-        on_paths.push_back(batch.OnPaths[i]);
+        words[k] = WordIn(batch, *stored, i);
+        on_paths[k] = batch.OnPaths[i];
       }
     }
     int32_t used = LayOutUserSection(engine, words, on_paths, bytes);
