@@ -68,11 +68,11 @@ std::vector<std::string> RandomWords(unsigned seed, int count,
   return {words.begin(), words.end()};
 }
 
-// Each byte in each place of words of every length up to 17, where four or
+// Each byte in each place of words of every length up to 31, where four or
 // eight letters are taken at once and the last of them overlap: a to z
 // stored upper case, the 32 symbols as they are, any other byte as A; past
-// 30 characters nothing.
-// Every length a padded word's eight-byte pieces meet, and one past 30.
+// 30 characters nothing. StoredWordPadded tells the words of A to Z alone
+// and leaves zeros after each word.
 TEST(StoredWord, EveryByteInEveryPlace) {
   for (size_t length = 1; length <= 31; ++length) {
     for (size_t place = 0; place < length; ++place) {
