@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "dict/lookup.h"
 #include "dict/make_room.h"
@@ -127,16 +129,46 @@ constexpr std::array<char, 256> kStoredChar = [] {
 
 }  // namespace
 
-std::string_view StoredWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer) {
-  word = word.substr(0, kMaxEngineWord);
-  if (UpperLettersOnly(word)) return word;
-  for (size_t i = 0; i < word.size(); ++i) buffer[i] = kStoredChar[static_cast<uint8_t>(word[i])];
-  return std::string_view(buffer.data(), word.size());
+bool StoredWordPadded(std::string_view word, PaddedWord& padded) {
+  size_t n = std::min(word.size(), kMaxEngineWord);
+  const char* from = word.data();
+  char* to = padded.Text.data();
+  std::memset(to, 0, kPaddedSize);
+  // The word as eight-byte pieces, each made in a register and stored
+  // whole, so that a read of a piece takes it from its store at once. It
+  // is read in the longest pieces that fit, the last overlapping the one
+  // before, and looked at as it is read.
+  bool letters = true;
+  auto load = [&]<typename Bytes>(size_t at, Bytes bytes) {
+    std::memcpy(&bytes, from + at, sizeof bytes);
+    letters &= AllUpperLetters(bytes);
+    return bytes;
+  };
+  auto store = [&](size_t k, uint64_t piece) { std::memcpy(to + 8 * k, &piece, sizeof piece); };
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  if (kLittle && n >= 8) {
+    size_t whole = n / 8;
+    for (size_t k = 0; k < whole; ++k) store(k, load(8 * k, uint64_t{}));
+    // The last bytes of the last eight, moved to the start of their piece.
+    if (size_t rest = n % 8) store(whole, load(n - 8, uint64_t{}) >> (8 * (8 - rest)));
+  } else if (kLittle && n >= 4) {
+    store(0, load(0, uint32_t{}) | uint64_t{load(n - 4, uint32_t{})} << (8 * (n - 4)));
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+      letters &= from[i] >= 'A' && from[i] <= 'Z';
+    }
+  }
+  padded.Size = n;
+  if (letters && n == word.size()) return true;
+  for (size_t i = 0; i < n; ++i) to[i] = kStoredChar[static_cast<uint8_t>(to[i])];
+  return false;
 }
 
 std::string StoredWord(std::string_view word) {
-  std::array<char, kMaxEngineWord> buffer;
-  return std::string(StoredWordIn(word, buffer));
+  PaddedWord padded;
+  StoredWordPadded(word, padded);
+  return std::string(padded.View());
 }
 
 bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dict/engine.h"
+#include "dict/lookup.h"
 #include "words/word_limits.h"
 
 namespace lexidor {
@@ -20,9 +21,9 @@ bool InsertUserWord(Engine& engine, std::string_view word, bool SubtreeRenumber)
 // every character outside the 32 symbols replaced by A.
 std::string StoredWord(std::string_view word);
 
-// StoredWord without an allocation, as a Save makes it for every word: a
-// view of `word` itself where that is it already (A to Z alone, at most
-// 30 of them), else of `buffer`, where it is written.
-std::string_view StoredWordIn(std::string_view word, std::array<char, kMaxEngineWord>& buffer);
+// StoredWord without an allocation, as a Save makes it for every word,
+// into `padded`; true where that is `word` as it is (A to Z alone, at most
+// 30 of them).
+bool StoredWordPadded(std::string_view word, PaddedWord& padded);
 
 }  // namespace lexidor

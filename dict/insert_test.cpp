@@ -68,12 +68,13 @@ std::vector<std::string> RandomWords(unsigned seed, int count,
   return {words.begin(), words.end()};
 }
 
-// Each byte in each place of words of every length up to 17, where four or
+// Each byte in each place of words of every length up to 31, where four or
 // eight letters are taken at once and the last of them overlap: a to z
 // stored upper case, the 32 symbols as they are, any other byte as A; past
-// 30 characters nothing.
+// 30 characters nothing. StoredWordPadded tells the words of A to Z alone
+// and leaves zeros after each word.
 TEST(StoredWord, EveryByteInEveryPlace) {
-  for (size_t length = 1; length <= 17; ++length) {
+  for (size_t length = 1; length <= 31; ++length) {
     for (size_t place = 0; place < length; ++place) {
       for (unsigned b = 0; b < 256; ++b) {
         std::string word(length, 'M');
@@ -81,7 +82,13 @@ TEST(StoredWord, EveryByteInEveryPlace) {
         char c = AsciiUpper(static_cast<char>(b));
         std::string expected(length, 'M');
         expected[place] = SymbolCode(c) < 0 ? 'A' : c;
+        expected.resize(std::min<size_t>(length, 30));
         ASSERT_EQ(StoredWord(word), expected) << length << ' ' << place << ' ' << b;
+        PaddedWord padded;
+        bool letters = length <= 30 && b >= 'A' && b <= 'Z';
+        ASSERT_EQ(StoredWordPadded(word, padded), letters) << length << ' ' << place << ' ' << b;
+        ASSERT_TRUE(std::all_of(padded.Text.begin() + padded.Size, padded.Text.end(),
+                                [](char z) { return z == 0; }));
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "dict/node_store.h"
@@ -13,83 +14,112 @@ namespace lexidor {
 namespace {
 
 // Whether `word`, from position `d` on (0-based here), is stored in the run
-// that starts at `run` or below it. A matching node that neither ends the
-// word nor leads further does not stop the scan; a matching node that leads
-// into a child run does, whatever the child run answers. A run that never
-// ends with LastSibling ends at the end of its node array or of the image,
-// where ReadNode yields a LastSibling node. `filter`, when given, gets the
-// run in which each letter from `d` on was sought as its path.
-bool MatchRun(Engine& engine, const Section& section, std::string_view word, NodeIndex run,
-              size_t d, LookupFilter* filter = nullptr) {
-  // Nodes 1 to `last` are three bytes of the image each, node i at
-  // nodes + 3 * i; any other goes through ReadNode. Lookup passes a few
-  // nodes for every word of a Save, so this loop is kept to the bytes.
-  const int64_t last = LastNodeInImage(engine, section);
-  const uint8_t* nodes = last >= 1 ? engine.Image.data() + NodeOffset(section, 0) : nullptr;
+// that starts at `run` or below it, and the letter where that was decided.
+// A matching node that neither ends the word nor leads further does not
+// stop the scan; a matching node that leads into a child run does,
+// whatever the child run answers. A run that never ends with LastSibling
+// ends at the end of its node array or of the image, where ReadNode yields
+// a LastSibling node. path[k] gets the run in which letter k, from `d` on,
+// was sought.
+struct RunMatch {
+  bool Found = false;
+  size_t Letter = 0;
+};
+RunMatch MatchRun(Engine& engine, const Section& section, std::string_view word, NodeIndex run,
+                  size_t d, NodeIndex* path) {
+  // Nodes 1 to `in_image` are three bytes of the image each, node i at
+  // nodes + 3 * i; any other reads as ReadNode's dead end. Lookup passes a
+  // few nodes for every word of a Save, so this loop is kept to the bytes.
+  const auto in_image =
+      static_cast<uint64_t>(std::max<int64_t>(LastNodeInImage(engine, section), 0));
+  const uint8_t* nodes = in_image > 0 ? engine.Image.data() + NodeOffset(section, 0) : nullptr;
+  const size_t final_letter = word.size() - 1;
   int64_t read = 0;
   bool found = false;
   for (;; ++d) {
-    if (filter) {
-      filter->PathRuns[d] = run;
-      filter->PathDepths = static_cast<uint8_t>(d + 1);
-    }
-    uint8_t code = engine.LetterToCode[static_cast<uint8_t>(word[d])];
-    bool last_letter = d + 1 == word.size();
+    path[d] = run;
+    // The third byte of a node is its flags above the child's top bit.
+    auto letter = static_cast<uint8_t>(engine.LetterToCode[static_cast<uint8_t>(word[d])] << 1);
+    bool last_letter = d == final_letter;
     NodeIndex next = 0;
-    for (NodeIndex i = run;; ++i) {
-      TrieNode node;
-      if (i >= 1 && i <= last) {
-        ++read;
-        const uint8_t* at = nodes + kNodeSize * static_cast<ptrdiff_t>(i);
-        node.Flags = static_cast<uint8_t>(at[2] >> 1);
-        // The child only where the letter matches: most nodes passed do not.
-        if ((node.Flags & kLetterMask) == code) node.Child = {at[0], at[1], uint8_t(at[2] & 1)};
-      } else {
-        ReadNode(engine, section, i, node);
+    NodeIndex i = run;
+    for (;; ++i) {
+      if (static_cast<uint64_t>(int64_t{i} - 1) >= in_image) {  // below 1 or past in_image
+        TrieNode dead_end;
+        ReadDeadEnd(engine, dead_end);  // which ends the run unmatched
+        break;
       }
-      if ((node.Flags & kLetterMask) == code) {
-        if (last_letter && (node.Flags & EndOfWord)) {
+      const uint8_t* at = nodes + kNodeSize * static_cast<ptrdiff_t>(i);
+      uint8_t top = at[2];
+      if ((top & (kLetterMask << 1)) == letter) {
+        if (last_letter && (top & (EndOfWord << 1))) {
           found = true;
           break;
         }
-        if (!last_letter) next = ChildOf(node);
+        if (!last_letter) next = ChildOf(UnpackNode({at[0], at[1], top}));
+        if (next != 0) break;
       }
-      if (next != 0 || (node.Flags & LastSibling)) break;
+      if (top & (LastSibling << 1)) break;
     }
-    if (found || next == 0) {
-      if (filter) filter->PathMissed = !found && !last_letter;
-      break;
-    }
+    read += int64_t{i} - run + 1;
+    if (found || next == 0) break;
     run = next;
   }
   engine.NodesRead += read;
-  return found;
+  return {found, d};
 }
 
 using FilterState = LookupFilter::FilterState;
 
+// Copies `word` into the filter's path; a padded word whole, in the
+// pieces of eight that StoredWordPadded stores, so that each read of them
+// takes its bytes from one store.
+template <bool kPadded>
+void KeepPathWord(LookupFilter& filter, std::string_view word) {
+  char* to = filter.PathWord.data();
+  auto piece = [&](size_t at, auto bytes) {
+    std::memcpy(&bytes, word.data() + at, sizeof bytes);
+    std::memcpy(to + at, &bytes, sizeof bytes);
+  };
+  static_assert(kMaxEngineWord == 30);
+  if constexpr (kPadded)
+    piece(0, uint64_t{}), piece(8, uint64_t{}), piece(16, uint64_t{}), piece(24, uint32_t{}),
+        piece(28, uint16_t{});
+  else
+    CopyInPieces(to, word.data(), word.size());
+  filter.PathWordLength = static_cast<uint8_t>(word.size());
+}
+
 // MatchRun from the root run, resuming along the path of the word searched
 // before where the section's filter keeps it: down to the letter where the
 // two words part, or the last letter of either, every step is the same.
+// kPadded: the word lies at the start of a PaddedWord.
+template <bool kPadded>
 bool MatchSection(Engine& engine, const Section& section, std::string_view word) {
   LookupFilter& filter = section.Filter;
-  if (filter.State != FilterState::Usable) return MatchRun(engine, section, word, 1, 0);
+  if (filter.State != FilterState::Usable) {
+    std::array<NodeIndex, kMaxEngineWord> unkept;
+    return MatchRun(engine, section, word, 1, 0, unkept.data()).Found;
+  }
   size_t resume = 0;
   NodeIndex run = 1;
-  bool missed = false;
   if (filter.PathDepths > 0) {
     std::string_view before(filter.PathWord.data(), filter.PathWordLength);
-    size_t shared = SharedLength(word, before);
+    size_t shared =
+        kPadded ? SharedAtMost(word.data(), before.data(), std::min(word.size(), before.size()))
+                : SharedLength(word, before);
     size_t deepest = size_t{filter.PathDepths} - 1;
-    missed = filter.PathMissed && shared > deepest && word.size() > deepest + 1;
+    // The path and the miss stay as they are, and serve the words after
+    // this one as they would serve it.
+    if (filter.PathMissed && shared > deepest && word.size() > deepest + 1) return false;
     resume = std::min({shared, word.size() - 1, before.size() - 1, deepest});
     run = filter.PathRuns[resume];
   }
-  std::copy(word.begin(), word.end(), filter.PathWord.begin());
-  filter.PathWordLength = static_cast<uint8_t>(word.size());
-  // The path and the miss stay as they are.
-  if (missed) return false;
-  return MatchRun(engine, section, word, run, resume, &filter);
+  KeepPathWord<kPadded>(filter, word);
+  RunMatch match = MatchRun(engine, section, word, run, resume, filter.PathRuns.data());
+  filter.PathDepths = static_cast<uint8_t>(match.Letter + 1);
+  filter.PathMissed = !match.Found && match.Letter + 1 != word.size();
+  return match.Found;
 }
 
 // Reads the root run and every run below it, as far as the section's node
@@ -237,12 +267,20 @@ LookupIndex& CurrentIndex(Engine& engine) {
   return index;
 }
 
-// Whether any section holds `word` (two letters or more): the sections in
-// SectionList order, less those whose filters show they cannot.
+// The pair of letter codes that a word of two letters or more begins with,
+// as filters and the index keep them.
+unsigned PairOf(const Engine& engine, std::string_view word) {
+  return engine.LetterToCode[static_cast<uint8_t>(word[0])] * 32u +
+         engine.LetterToCode[static_cast<uint8_t>(word[1])];
+}
+
+}  // namespace
+
+// The sections in SectionList order, less those whose filters show they
+// cannot hold the word.
 bool FoundInSections(Engine& engine, std::string_view word) {
   const LookupIndex& index = CurrentIndex(engine);
-  unsigned pair = engine.LetterToCode[static_cast<uint8_t>(word[0])] * 32u +
-                  engine.LetterToCode[static_cast<uint8_t>(word[1])];
+  unsigned pair = PairOf(engine, word);
   const std::vector<LookupIndex::Entry>& filtered = index.ByPair[pair];
   const std::vector<LookupIndex::Entry>& unfiltered = index.Unfiltered;
   size_t f = filtered.size(), u = unfiltered.size();
@@ -250,28 +288,39 @@ bool FoundInSections(Engine& engine, std::string_view word) {
     bool from_filtered = u == 0 || (f > 0 && filtered[f - 1].first > unfiltered[u - 1].first);
     const Section& section = *(from_filtered ? filtered[--f] : unfiltered[--u]).second;
     if (!from_filtered && !MayHold(engine, section, pair)) continue;
-    if (MatchSection(engine, section, word)) return true;
+    if (MatchSection<false>(engine, section, word)) return true;
   }
   return false;
 }
 
-}  // namespace
+void StartSteadyLookup(Engine& engine, SteadyLookup& steady) {
+  steady.Sections.clear();
+  for (const Section& section : engine.SectionList) {
+    steady.Sections.push_back(&section);
+    FilterState& state = section.Filter.State;
+    if (state == FilterState::Written) state = FilterState::Unknown;
+    if (state != FilterState::Unknown) continue;
+    MakeLookupFilter(engine, section);
+    if (state == FilterState::Usable) engine.Index.AnyPromoted = true;
+  }
+}
+
+bool FoundSteadily(Engine& engine, const SteadyLookup& steady, const PaddedWord& word,
+                   size_t size) {
+  std::string_view text(word.Text.data(), size);
+  unsigned pair = PairOf(engine, text);
+  for (const Section* section : steady.Sections) {
+    const LookupFilter& filter = section->Filter;
+    if (filter.State == FilterState::Usable && !filter.Pairs.test(pair)) continue;
+    if (MatchSection<true>(engine, *section, text)) return true;
+  }
+  return false;
+}
 
 bool LookupWord(Engine& engine, std::string_view word) {
   std::array<char, kMaxEngineWord> buffer;
-  return LookupEngineWord(engine, EngineWordIn(word, buffer));
-}
-
-bool LookupEngineWord(Engine& engine, std::string_view word, const HeldElsewhere& held) {
-  // The "'S" rule: a word absent from every section counts as present when
-  // its stem without the final "'S" does, applied again to the stem.
-  for (;;) {
-    if (word.size() < 2) return true;
-    if (held.Holds && held.Holds(held.Words, word)) return true;
-    if (FoundInSections(engine, word)) return true;
-    if (!word.ends_with("'S")) return false;
-    word.remove_suffix(2);
-  }
+  return LookupEngineWord(EngineWordIn(word, buffer),
+                          [&](std::string_view w) { return FoundInSections(engine, w); });
 }
 
 }  // namespace lexidor

@@ -69,12 +69,11 @@ bool SaveIntoImage(std::vector<uint8_t> start, std::span<const std::string_view>
     return false;
   }
   size_t remaining = words.size();
-  // The words stay where they are while the batch runs: it keeps their
-  // places, with room for all of them at once, which spares it the copies
-  // and fresh pages of growing lists.
+  // The words stay where they are while the batch runs, which keeps their
+  // places; room for the byte it keeps of each, at once, spares it the
+  // copies of a growing list.
   WordBatch batch;
   StartWordBatch(work, batch, words);
-  batch.Stored.reserve(words.size());
   batch.OnPaths.reserve(words.size());
   for (size_t place = 0; place < words.size(); ++place) {
     if (TerminationPending()) {

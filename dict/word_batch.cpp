@@ -16,30 +16,57 @@ namespace lexidor {
 
 namespace {
 
+constexpr size_t kNoPlace = ~size_t{0};
+
 int32_t FreeSlots(const HeldSection& section) { return kUserSectionCapacity - section.UsedCount; }
 
 int RoomBucket(const HeldSection& section) {
   return std::clamp(FreeSlots(section), 0, WordBatch::kRoomLimit);
 }
 
-// Word i of the batch.
-std::string_view WordAt(const WordBatch& batch, size_t i) {
-  uint32_t stored = batch.Stored[i];
-  if (!(stored & WordBatch::kCopied)) return batch.Source[stored];
-  const char* copy = batch.Copies.data() + (stored & ~WordBatch::kCopied);
+// The run that holds word i of the batch.
+std::vector<StoredRun>::const_iterator RunOf(const WordBatch& batch, uint32_t i) {
+  return std::prev(
+      std::upper_bound(batch.Stored.begin(), batch.Stored.end(), i,
+                       [](uint32_t rank, const StoredRun& run) { return rank < run.Rank; }));
+}
+
+// Word i of the batch, which `run` holds.
+std::string_view WordIn(const WordBatch& batch, const StoredRun& run, uint32_t i) {
+  if (!(run.Where & WordBatch::kCopied)) return batch.Source[run.Where + (i - run.Rank)];
+  const char* copy = batch.Copies.data() + (run.Where & ~WordBatch::kCopied);
   return std::string_view(copy + 1, static_cast<uint8_t>(copy[0]));
+}
+
+std::string_view WordAt(const WordBatch& batch, uint32_t i) {
+  return WordIn(batch, *RunOf(batch, i), i);
+}
+
+// Word `index`, given at `place` or, for kNoPlace, copied, joins the words
+// stored.
+void AddToStored(WordBatch& batch, uint32_t index, size_t place, std::string_view copy) {
+  std::vector<StoredRun>& runs = batch.Stored;
+  ++batch.StoredCount;
+  if (place == kNoPlace) {
+    runs.push_back({index, static_cast<uint32_t>(batch.Copies.size()) | WordBatch::kCopied});
+    batch.Copies += static_cast<char>(copy.size());
+    batch.Copies += copy;
+  } else if (runs.empty() || (runs.back().Where & WordBatch::kCopied) ||
+             runs.back().Where + (index - runs.back().Rank) != place) {
+    runs.push_back({index, static_cast<uint32_t>(place)});
+  }
 }
 
 // Whether the batch has stored the word. The batch looks up only words
 // as StoredWord makes them, and their stems, so LookupEngineWord hands them over
 // unchanged.
 bool Holds(const WordBatch& batch, std::string_view word) {
-  size_t count = batch.Stored.size();
+  uint32_t count = batch.StoredCount;
   if (count == 0 || CompareWords(word, WordAt(batch, count - 1)) > 0) return false;
   // The first word not below `word`.
-  size_t low = 0, high = count;
+  uint32_t low = 0, high = count;
   while (low < high) {
-    size_t mid = low + (high - low) / 2;
+    uint32_t mid = low + (high - low) / 2;
     if (CompareWords(WordAt(batch, mid), word) < 0)
       low = mid + 1;
     else
@@ -58,6 +85,14 @@ int64_t SectionWithRoom(const WordBatch& batch, size_t length) {
   for (size_t room = length + 1; room <= WordBatch::kRoomLimit; ++room)
     if (!batch.ByRoom[room].empty()) best = std::max<int64_t>(best, *batch.ByRoom[room].rbegin());
   return best;
+}
+
+// Word `index`, above all words the section holds, goes into it.
+void AddToRuns(HeldSection& section, uint32_t index) {
+  if (section.Runs.empty() || section.Runs.back().First + section.Runs.back().Count != index)
+    section.Runs.push_back({index, 0});
+  ++section.Runs.back().Count;
+  ++section.WordCount;
 }
 
 // Where CreateUserSection puts the next section: behind the section with
@@ -154,11 +189,16 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     // write-back at close.
     WriteHeader(engine, section);
 
-    words.clear();
-    on_paths.clear();
-    for (uint32_t i : held.Words) {
-      words.push_back(WordAt(batch, i));
-      on_paths.push_back(batch.OnPaths[i]);
+    words.resize(held.WordCount);
+    on_paths.resize(held.WordCount);
+    size_t k = 0;
+    for (WordRun run : held.Runs) {
+      auto stored = RunOf(batch, run.First);
+      for (uint32_t i = run.First; i < run.First + run.Count; ++i, ++k) {
+        if (std::next(stored) != batch.Stored.end() && std::next(stored)->Rank == i) ++stored;
+        words[k] = WordIn(batch, *stored, i);
+        on_paths[k] = batch.OnPaths[i];
+      }
     }
     int32_t used = LayOutUserSection(engine, words, on_paths, bytes);
     assert(used == held.UsedCount);
@@ -167,7 +207,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
     WriteNodeRange(engine, section, 1, bytes);
 
     section.Header.UsedCount = held.UsedCount;
-    section.Header.WordCount = static_cast<int32_t>(1 + held.Words.size());
+    section.Header.WordCount = static_cast<int32_t>(1 + held.WordCount);
     section.AscendingSinceCreated = true;
     section.LastWord = words.empty() ? std::string() : std::string(words.back());
     engine.SectionList.push_front(std::move(section));
@@ -175,6 +215,7 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
   batch.Sections.clear();
   batch.ByRoom.clear();
   batch.Stored.clear();
+  batch.StoredCount = 0;
   batch.Copies.clear();
   batch.OnPaths.clear();
 }
@@ -183,19 +224,13 @@ void WriteHeldSections(Engine& engine, WordBatch& batch) {
 // form), with the batch's words. `above_all`: the word is known to lie
 // above every word the batch holds, as the next of ascending words does,
 // so that the batch is asked only about its stems.
-bool LookupStored(Engine& engine, const WordBatch& batch, std::string_view stored,
+bool LookupStored(Engine& engine, const WordBatch& batch, const PaddedWord& stored,
                   bool above_all = false) {
-  struct Asked {
-    const WordBatch* Batch;
-    std::string_view Above;  // the very view that LookupEngineWord asks about first
-  } asked{&batch, above_all ? stored : std::string_view()};
-  HeldElsewhere held{&asked, [](const void* context, std::string_view word) {
-                       const Asked& a = *static_cast<const Asked*>(context);
-                       if (word.data() == a.Above.data() && word.size() == a.Above.size())
-                         return false;
-                       return Holds(*a.Batch, word);
-                     }};
-  return LookupEngineWord(engine, stored, held);
+  return LookupEngineWord(stored.View(), [&](std::string_view word) {
+    if (!(above_all && word.size() == stored.Size) && Holds(batch, word)) return true;
+    return batch.Held ? FoundSteadily(engine, batch.Steady, stored, word.size())
+                      : FoundInSections(engine, word);
+  });
 }
 
 }  // namespace
@@ -208,47 +243,47 @@ void StartWordBatch(Engine& engine, WordBatch& batch, std::span<const std::strin
                std::none_of(engine.SectionList.begin(), engine.SectionList.end(),
                             [](const Section& s) { return s.Header.MainFlag == 0; });
   batch.ByRoom.assign(WordBatch::kRoomLimit + 1, {});
+  if (batch.Held) StartSteadyLookup(engine, batch.Steady);
 }
 
 bool LookupInBatch(Engine& engine, const WordBatch& batch, std::string_view word) {
   // StoredWord(word) is looked up as the word itself, letter code by
   // letter code, and is what the batch holds.
-  return LookupStored(engine, batch, StoredWord(word));
+  PaddedWord stored;
+  StoredWordPadded(word, stored);
+  return LookupStored(engine, batch, stored);
 }
 
 namespace {
-
-constexpr size_t kNoPlace = ~size_t{0};
 
 // InsertInBatch of `word`, which lies at `place` in the batch's source
 // unless that is kNoPlace.
 bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t place) {
   if (!batch.Held) return InsertUserWord(engine, word, true);
-  std::array<char, kMaxEngineWord> buffer;
-  std::string_view copy = StoredWordIn(word, buffer);
+  PaddedWord& stored = batch.Padded[1 - batch.Newest];
+  // Kept as its place where it is as given there, else copied.
+  bool as_given = StoredWordPadded(word, stored) && place < WordBatch::kCopied;
+  std::string_view copy = stored.View();
   // The newest word held, which the word follows and shares a beginning
-  // with, as it does with the newest word of the section it goes to.
-  size_t newest_shared = 0;
-  int order = 1;
-  if (!batch.Stored.empty()) {
-    std::string_view newest = WordAt(batch, batch.Stored.size() - 1);
-    newest_shared = SharedLength(copy, newest);
-    order = CompareWordsAfter(copy, newest, newest_shared);
-  }
+  // with, as it does with the newest word of the section it goes to. The
+  // zeros after both words order a beginning before the longer word.
+  const PaddedWord& before = batch.Padded[batch.Newest];
+  size_t newest_shared =
+      SharedAtMost(stored.Text.data(), before.Text.data(), std::min(stored.Size, before.Size));
+  int order = static_cast<uint8_t>(stored.Text[newest_shared]) -
+              static_cast<uint8_t>(before.Text[newest_shared]);
+  if (batch.StoredCount == 0) order = 1;
   // A lookup that runs off the end of the file here would, one word at a
   // time, run on through the zeros in front of the sections made behind it
   // to the end of its own node array, never matching: false and damaged
   // either way.
-  if (LookupStored(engine, batch, copy, order > 0)) return false;
+  if (LookupStored(engine, batch, stored, order > 0)) return false;
   if (engine.FileDamaged) return false;
 
   int64_t chosen = SectionWithRoom(batch, copy.size());
   int64_t header_pos = chosen < 0 ? NextHeaderPos(engine, batch) : 0;
   // Out of order, or a section that CreateUserSection refuses: the engine
   // itself takes over.
-  // Kept as its place where it is as given there, else copied.
-  bool as_given =
-      place < WordBatch::kCopied && copy.data() == word.data() && copy.size() == word.size();
   if (order < 0 || header_pos < 0 ||
       (!as_given && batch.Copies.size() + 1 + copy.size() > WordBatch::kCopied)) {
     WriteHeldSections(engine, batch);
@@ -268,9 +303,6 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
     }
     HeldSection created;
     created.HeaderPos = static_cast<int32_t>(header_pos);
-    // Sections fill alike: room for as many words as the one before took
-    // spares most of the copies of a growing list.
-    if (!batch.Sections.empty()) created.Words.reserve(batch.Sections.back().Words.size());
     batch.Sections.push_back(std::move(created));
     chosen = static_cast<int64_t>(batch.Sections.size()) - 1;
   }
@@ -279,22 +311,18 @@ bool InsertWord(Engine& engine, WordBatch& batch, std::string_view word, size_t 
   bool newest = chosen + 1 == static_cast<int64_t>(batch.Sections.size());
   if (!newest) batch.ByRoom[RoomBucket(section)].erase(static_cast<uint32_t>(chosen));
   // The letters the word shares with the greatest word of the section.
+  uint32_t index = batch.StoredCount;
   size_t shared = 0;
-  if (!section.Words.empty()) {
-    uint32_t before = section.Words.back();
-    shared = before + 1 == batch.Stored.size() ? newest_shared
-                                               : SharedLength(copy, WordAt(batch, before));
+  if (!section.Runs.empty()) {
+    WordRun& last = section.Runs.back();
+    uint32_t before = last.First + last.Count - 1;
+    shared = before + 1 == index ? newest_shared : SharedLength(copy, WordAt(batch, before));
   }
   size_t on_paths = LettersOnPaths(copy, shared);
   section.UsedCount += static_cast<int32_t>(copy.size() - on_paths);
-  section.Words.push_back(static_cast<uint32_t>(batch.Stored.size()));
-  if (as_given) {
-    batch.Stored.push_back(static_cast<uint32_t>(place));
-  } else {
-    batch.Stored.push_back(static_cast<uint32_t>(batch.Copies.size()) | WordBatch::kCopied);
-    batch.Copies += static_cast<char>(copy.size());
-    batch.Copies += copy;
-  }
+  AddToRuns(section, index);
+  AddToStored(batch, index, as_given ? place : kNoPlace, copy);
+  batch.Newest = 1 - batch.Newest;
   batch.OnPaths.push_back(static_cast<uint8_t>(on_paths));
   if (!newest) batch.ByRoom[RoomBucket(section)].insert(static_cast<uint32_t>(chosen));
   return true;

@@ -23,14 +23,33 @@
 #include <vector>
 
 #include "dict/engine.h"
+#include "dict/lookup.h"
 #include "dict/user_section.h"
 
 namespace lexidor {
 
+// Words that follow one another in WordBatch's: First, First + 1, ...
+struct WordRun {
+  uint32_t First = 0;
+  uint32_t Count = 0;
+};
+
+// Where the batch's words lie from word Rank on, up to the next run's
+// Rank: Source[Where], Source[Where + 1], ...; or, with kCopied set, the
+// one word whose copy lies at Where less kCopied in Copies.
+struct StoredRun {
+  uint32_t Rank = 0;
+  uint32_t Where = 0;
+};
+
 struct HeldSection {
   int32_t HeaderPos = 0;
-  int32_t UsedCount = 1;        // the placeholder node
-  std::vector<uint32_t> Words;  // indices of WordBatch's words, ascending
+  int32_t UsedCount = 1;  // the placeholder node
+  // Its words, ascending, as runs of WordBatch's: the newest section
+  // receives most words in a row, so that a run rather than a word each
+  // spares a Save of 100,000 words a hundred fresh pages.
+  std::vector<WordRun> Runs;
+  uint32_t WordCount = 0;
 };
 
 struct WordBatch {
@@ -39,14 +58,20 @@ struct WordBatch {
   // the batch: a word inserted from there as StoredWord makes it is kept as
   // its place there, not copied.
   std::span<const std::string_view> Source;
-  // Every word stored by the batch, ascending: Stored[i] is word i's place
-  // in Source, or, with kCopied set, where its copy lies in Copies: a
-  // byte of its length, then its letters. A place instead of a copy keeps
-  // a Save of 100,000 words 240 pages smaller; a batch whose places would
-  // outgrow the four bytes hands its words to InsertUserWord.
+  // Every word stored by the batch, ascending, as runs (StoredRun) of
+  // places in Source, and copies where a word is not as given there: a
+  // byte of its length, then its letters. Places instead of copies keep a
+  // Save of 100,000 words 240 pages smaller, runs of them another hundred;
+  // a batch whose places would outgrow the four bytes hands its words to
+  // InsertUserWord.
   static constexpr uint32_t kCopied = uint32_t{1} << 31;
-  std::vector<uint32_t> Stored;
+  std::vector<StoredRun> Stored;
+  uint32_t StoredCount = 0;
   std::string Copies;
+  // The last of them, and the word being inserted, in turn: a word that
+  // is stored becomes the newest where it was made, without a copy.
+  std::array<PaddedWord, 2> Padded;
+  size_t Newest = 0;  // at Padded[Newest]
   // OnPaths[i]: LettersOnPaths of word i in the section it went to, as it came.
   std::vector<uint8_t> OnPaths;
   std::vector<HeldSection> Sections;  // in the order made; the last one is the newest
@@ -56,6 +81,9 @@ struct WordBatch {
   static constexpr int kRoomLimit = 31;
   std::vector<std::set<uint32_t>> ByRoom;
   std::array<uint8_t, kHeaderTextSize> HeaderText{};
+  // The sections the words are looked up in while they are held, which
+  // stay as they are until the held ones are written.
+  SteadyLookup Steady;
 };
 
 // Readies a batch on the open engine, for words given as they are or as
