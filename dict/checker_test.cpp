@@ -372,7 +372,7 @@ TEST(Checker, TheCheapProofPassesWhatTheWritersWrite) {
 TEST(Checker, TheCheapProofAgreesWithTheWalk) {
   // Damage of every kind the proof must see through: bytes flipped, a
   // child index copied from another node (a run named twice, a cycle),
-  // a LastSibling flag moved.
+  // a LastSibling flag turned over.
   const std::vector<uint8_t> sound = WrittenDictionary();
   OpenTestDictionary t(sound);
   std::vector<const Section*> sections;
