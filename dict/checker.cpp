@@ -159,122 +159,179 @@ void CheckUserSection(const Section& section, SectionCheck& check,
 }
 
 // The cheap proof that a section is sound: one pass over its used nodes in
-// index order, judging each on its own, and in a main section whose child
-// indices do not all point forward, a walk over its runs for cycles. It
+// index order, judging each on its own and counting how many nodes name
+// each node as their child, then a proof over the runs as a whole. It
 // answers true only where the full check would find no fault, and false at
 // anything unusual (a child index into the middle of a run, say), fault or
-// not, so that the full check then names the faults. Insertion puts every
-// child run after its parent node, so in a user section a forward child
-// index for every node and one for every run but the root prove each node
-// reached exactly once.
+// not, so that the full check then names the faults.
+//
+// In a user section, insertion puts every child run after its parent node:
+// a forward child index for every node and exactly one naming each run but
+// the root prove each node reached exactly once. In a main section, runs may
+// be shared and named from anywhere: Kahn's order over the runs proves that
+// no cycle is reached.
 struct QuickScan {
   const uint8_t* Bytes = nullptr;  // node i at Bytes + 3 * i
   NodeIndex Used = 0;
-  bool User = false;
-  // Not a character type, so that its stores leave the other fields in
-  // registers.
-  enum class Mark : uint8_t { kUnseen, kOnPath, kDone };
-  std::vector<Mark> Marks;  // by the first node of each run
-  bool Backward = false;    // a child index at or below its own node's
-  int64_t Runs = 0;         // LastSibling nodes
-  int64_t Entered = 0;      // child indices (user sections)
-  int64_t Words = 0;        // EndOfWord nodes
+  // Tally[i]: the nodes whose child index is i, less one in a user section
+  // where node i begins a run other than the root's; Tally[0] takes the
+  // childless nodes and those whose child index the proof refuses.
+  int32_t* Tally = nullptr;
+  int64_t Runs = 0;   // LastSibling nodes
+  int64_t Words = 0;  // EndOfWord nodes (user sections)
 };
 
-TrieNode NodeAt(const QuickScan& scan, NodeIndex i) {
-  const uint8_t* at = scan.Bytes + static_cast<size_t>(i) * kNodeSize;
-  return UnpackNode({at[0], at[1], at[2]});
+// The buffers that the proofs of all sections share, so that a proof
+// allocates only where its section is larger than those before.
+struct ProofBuffers {
+  std::vector<int32_t> Tally;
+  std::vector<NodeIndex> Round;  // RunsFormNoCycle's queue
+  std::vector<NodeIndex> Next;
+};
+
+// Node i's three bytes with the byte before them, which every section has
+// (a header or a node lies there), as one number that the compiler reads in
+// one load: the child index from bit 8, the flags from bit 25, and in the
+// low byte the flags of node i - 1 shifted left by one.
+uint32_t NodeBits(const QuickScan& scan, NodeIndex i) {
+  const uint8_t* at = scan.Bytes + static_cast<size_t>(i) * kNodeSize - 1;
+  return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
-// Judges the child index of node `i`: in the used area, at the first node
-// of a run other than the root's, and in a user section childless as
-// insertion leaves it, forward, and the only one naming its run.
-bool ChildMayBeSound(QuickScan& scan, NodeIndex i, TrieNode node) {
-  NodeIndex child = ChildOf(node);
-  if (child == 0) return !scan.User || (node.Flags & EndOfWord);
-  if (child > scan.Used || child == 1 || (scan.User && child == FreeNodeMark)) return false;
-  if (!(NodeAt(scan, child - 1).Flags & LastSibling)) return false;
-  if (!scan.User) {
-    scan.Backward |= child <= i;
-    return true;
-  }
-  if (child <= i || scan.Marks[child] != QuickScan::Mark::kUnseen) return false;
-  scan.Marks[child] = QuickScan::Mark::kDone;
-  ++scan.Entered;
-  return true;
-}
+NodeIndex ChildBits(uint32_t bits) { return static_cast<NodeIndex>(bits >> 8 & kMaxChildIndex); }
+uint32_t FlagBits(uint32_t bits) { return bits >> 25; }
+bool AfterRunEnd(uint32_t bits) { return bits & LastSibling << 1; }
 
-// The pass in index order: no letter twice between two LastSibling nodes,
-// the last used node one, and every child index as ChildMayBeSound has it.
+// The pass in index order. Which nodes end a run, end a word or have a child
+// follows no pattern that a branch predictor could learn, so each node only
+// adds to the counts and to the running verdict, judged once at the end: no
+// letter twice between two LastSibling nodes, and each child index inside
+// the used nodes and past the root run, in a user section past its own
+// node, where a childless node needs EndOfWord.
+template <bool kUser>
 bool ScanNodes(QuickScan& scan) {
-  if (scan.User) scan.Marks.assign(static_cast<size_t>(scan.Used) + 1, QuickScan::Mark::kUnseen);
+  const NodeIndex used = scan.Used;
+  int32_t* tally = scan.Tally;
   uint32_t letters = 0;  // the codes since the last LastSibling node, one bit each
-  for (NodeIndex i = 1; i <= scan.Used; ++i) {
-    TrieNode node = NodeAt(scan, i);
-    uint32_t letter = 1u << (node.Flags & kLetterMask);
-    if (letters & letter) return false;
-    letters |= letter;
-    if (node.Flags & LastSibling) {
-      letters = 0;
-      ++scan.Runs;
+  uint32_t twice = 0;    // a letter met twice in a run: not 0
+  uint32_t sound = 1;
+  uint32_t runs = 0;
+  uint32_t words = 0;
+  // Unrolled: the loop's own steps are a large part of so short a body.
+#pragma GCC unroll 4
+  for (NodeIndex i = 1; i <= used; ++i) {
+    uint32_t bits = NodeBits(scan, i);
+    NodeIndex child = ChildBits(bits);
+    uint32_t flags = FlagBits(bits);
+    uint32_t letter = 1u << (flags & kLetterMask);
+    uint32_t last = (flags & LastSibling) != 0;
+    twice |= letters & letter;
+    letters = (letters | letter) & (last - 1);
+    runs += last;
+    // One unsigned comparison each for i < child <= used and 2 <= child <= used.
+    uint32_t named = kUser ? static_cast<uint32_t>(child - i - 1) < static_cast<uint32_t>(used - i)
+                           : static_cast<uint32_t>(child - 2) < static_cast<uint32_t>(used - 1);
+    tally[child & (0u - named)] += 1;
+    if constexpr (kUser) {
+      uint32_t ends_word = flags >> 6;  // EndOfWord, the top flag bit
+      words += ends_word;
+      // A childless node needs EndOfWord: ends_word > child only then.
+      sound &= named | (ends_word > static_cast<uint32_t>(child));
+      tally[i + 1] -= static_cast<int32_t>(last);
+    } else {
+      sound &= named | (child == 0);
     }
-    if (node.Flags & EndOfWord) ++scan.Words;
-    if (!ChildMayBeSound(scan, i, node)) return false;
   }
-  return NodeAt(scan, scan.Used).Flags & LastSibling;
+  scan.Runs = runs;
+  scan.Words = words;
+  return sound && twice == 0 && letters == 0;  // no letters left: the last node ends a run
 }
 
-// Puts the child runs of the run at `first` on the stack; false when one is
-// on the path, a cycle.
-bool PushChildRuns(const QuickScan& scan, NodeIndex first, std::vector<NodeIndex>& stack) {
-  for (NodeIndex i = first;; ++i) {
-    TrieNode node = NodeAt(scan, i);
-    NodeIndex child = ChildOf(node);
-    if (child != 0) {
-      if (scan.Marks[child] == QuickScan::Mark::kOnPath) return false;
-      if (scan.Marks[child] == QuickScan::Mark::kUnseen) stack.push_back(child);
-    }
-    if (node.Flags & LastSibling) return true;
-  }
+// After ScanNodes<true>: whether each run but the root's is the child run of
+// exactly one node, and no child index names a node that begins no run.
+bool EachRunNamedOnce(const QuickScan& scan) {
+  uint32_t off = 0;
+  for (NodeIndex i = 1; i <= scan.Used; ++i) off |= scan.Tally[i];
+  return off == 0;
 }
 
-// Depth first over the runs reached from the root run, after ScanNodes
-// passed: whether no cycle is reached. A run stays on the path until every
-// run below it is done; -first on the stack leaves the run at first.
-bool ReachesNoCycle(QuickScan& scan) {
-  scan.Marks.assign(static_cast<size_t>(scan.Used) + 1, QuickScan::Mark::kUnseen);
-  std::vector<NodeIndex> stack = {1};
-  while (!stack.empty()) {
-    NodeIndex first = stack.back();
-    stack.pop_back();
-    if (first < 0) {
-      scan.Marks[-first] = QuickScan::Mark::kDone;
-    } else if (scan.Marks[first] == QuickScan::Mark::kOnPath) {
-      return false;
-    } else if (scan.Marks[first] == QuickScan::Mark::kUnseen) {
-      scan.Marks[first] = QuickScan::Mark::kOnPath;
-      stack.push_back(-first);
-      if (!PushChildRuns(scan, first, stack)) return false;
-    }
+// A run's first pair in RunsFormNoCycle's queue is its first node; a pair
+// that goes on with a run is marked so.
+constexpr NodeIndex kGoesOn = NodeIndex{1} << 20;  // above every index
+
+// Takes the pair of nodes at `entry`: counts the child runs of those of its
+// nodes that lie in the run, queues those that have become due and, where
+// the run goes on, its next pair. False where a run queued as a child does
+// not begin after a LastSibling node.
+bool TakePair(const QuickScan& scan, NodeIndex entry, NodeIndex* queue, size_t& queued) {
+  NodeIndex i = entry & (kGoesOn - 1);
+  int32_t* tally = scan.Tally;
+  uint32_t in_run = 1;
+  for (NodeIndex k = 0; k < 2; ++k) {
+    uint32_t bits = NodeBits(scan, std::min(i + k, scan.Used));
+    // One branch, taken only where the proof fails.
+    if (k == 0 && ((entry & kGoesOn) == 0) & (i != 1) & !AfterRunEnd(bits)) return false;
+    // Without a branch, as in ScanNodes; Tally[0] takes the childless nodes
+    // and those past the run.
+    NodeIndex child = ChildBits(bits) & (0u - in_run);
+    queue[queued] = child;
+    queued += (--tally[child] == 0) & (child != 0);
+    in_run &= (FlagBits(bits) & LastSibling) == 0;
   }
+  queue[queued] = (i + 2) | kGoesOn;
+  queued += in_run;
   return true;
+}
+
+// After ScanNodes<false>, Kahn's order of the runs: from the root run on, a
+// run is taken once every node naming it lies in a run taken. Each run taken
+// is checked to begin after a LastSibling node, so runs taken never overlap
+// and no node is counted twice. Where every run is taken, then, none lies on
+// a cycle (it would wait for itself), each is reached, and every child index
+// names the first node of a run. A run is taken two nodes at a time, so that
+// no branch waits on where it ends, and the queue a round at a time, so that
+// no read waits on the writes of the next round.
+bool RunsFormNoCycle(const QuickScan& scan, ProofBuffers& buffers) {
+  std::vector<NodeIndex>& round = buffers.Round;
+  std::vector<NodeIndex>& next = buffers.Next;
+  int64_t runs = 0;
+  round.assign(1, 1);
+  while (!round.empty()) {
+    next.resize(3 * round.size());  // a pair queues at most three
+    size_t queued = 0;
+    for (NodeIndex entry : round) {
+      runs += !(entry & kGoesOn);
+      if (!TakePair(scan, entry, next.data(), queued)) return false;
+    }
+    next.resize(queued);
+    std::swap(round, next);
+  }
+  return runs == scan.Runs;
 }
 
 // Whether the cheap proof holds for the section; see QuickScan.
-bool ProvedSound(Engine& engine, const Section& section, const SectionCheck& check) {
+bool ProvedSound(Engine& engine, const Section& section, const SectionCheck& check,
+                 ProofBuffers& buffers) {
+  // In a user section FreeNodeMark means "no children", so it must lie
+  // outside the range of child indices that ScanNodes takes.
+  if (check.User && check.Used >= FreeNodeMark) return false;
+  buffers.Tally.assign(static_cast<size_t>(check.Used) + 2, 0);
   QuickScan scan;
   scan.Bytes = engine.Image.data() + NodeOffset(section, 0);
   scan.Used = check.Used;
-  scan.User = check.User;
+  scan.Tally = buffers.Tally.data();
   engine.NodesRead += check.Used;
-  if (!ScanNodes(scan)) return false;
-  if (!check.User) return !scan.Backward || ReachesNoCycle(scan);
+  if (!check.User) return ScanNodes<false>(scan) && RunsFormNoCycle(scan, buffers);
   bool last_childless =
-      check.Used != section.Header.UsedCount || ChildOf(NodeAt(scan, check.Used)) == 0;
-  return scan.Entered == scan.Runs - 1 && scan.Words == section.Header.WordCount && last_childless;
+      check.Used != section.Header.UsedCount || ChildBits(NodeBits(scan, check.Used)) == 0;
+  return ScanNodes<true>(scan) && EachRunNamedOnce(scan) &&
+         scan.Words == section.Header.WordCount && last_childless;
 }
 
-void CheckSection(Engine& engine, const Section& section, int number, std::vector<Fault>& faults) {
+// Without `buffers`, the section is judged node by node, without the cheap
+// proof.
+void CheckSection(Engine& engine, const Section& section, int number, ProofBuffers* buffers,
+                  std::vector<Fault>& faults) {
   const SectionHeader& header = section.Header;
   SectionCheck check;
   check.Number = number;
@@ -313,7 +370,7 @@ void CheckSection(Engine& engine, const Section& section, int number, std::vecto
     }
   }
 
-  if (check.Used > 0 && !ProvedSound(engine, section, check)) {
+  if (check.Used > 0 && !(buffers && ProvedSound(engine, section, check, *buffers))) {
     LoadNodes(engine, section, check);
     std::vector<uint8_t> colour = WalkNodes(check);
     CheckRunLetters(check, colour);
@@ -325,9 +382,8 @@ void CheckSection(Engine& engine, const Section& section, int number, std::vecto
                 std::make_move_iterator(check.Faults.end()));
 }
 
-}  // namespace
-
-std::vector<Fault> CheckDictionary(Engine& engine) {
+// CheckDictionary, or CheckDictionaryNodeByNode without `buffers`.
+std::vector<Fault> CheckChain(Engine& engine, ProofBuffers* buffers) {
   std::vector<Fault> faults;
   if (!engine.FileIsOpen || engine.SectionList.empty()) {
     faults.push_back({0, 0, "the file holds no complete section header"});
@@ -336,7 +392,7 @@ std::vector<Fault> CheckDictionary(Engine& engine) {
   int number = 0;
   // The section list runs from the last section in the file to the first.
   for (auto it = engine.SectionList.rbegin(); it != engine.SectionList.rend(); ++it)
-    CheckSection(engine, *it, ++number, faults);
+    CheckSection(engine, *it, ++number, buffers, faults);
 
   // The chain ends where no more than the trailing bytes follow a node
   // array. When more follow, the walk of the chain stopped early: at a header it could not
@@ -362,6 +418,15 @@ std::vector<Fault> CheckDictionary(Engine& engine) {
   }
   return faults;
 }
+
+}  // namespace
+
+std::vector<Fault> CheckDictionary(Engine& engine) {
+  ProofBuffers buffers;
+  return CheckChain(engine, &buffers);
+}
+
+std::vector<Fault> CheckDictionaryNodeByNode(Engine& engine) { return CheckChain(engine, nullptr); }
 
 std::string CheckBeforeWriting(Engine& engine) {
   if (!engine.FileDamaged && !engine.CheckPassed) {

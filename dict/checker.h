@@ -28,6 +28,11 @@ namespace lexidor {
 // Faults come in file order, section by section, by node.
 std::vector<Fault> CheckDictionary(Engine& engine);
 
+// CheckDictionary without the cheap proof that passes most sound sections
+// at a glance: every section judged node by node. The faults are the same;
+// for the tests that hold the two to it.
+std::vector<Fault> CheckDictionaryNodeByNode(Engine& engine);
+
 // The check that every writer makes before it writes, made once for each
 // opening (the engine's own changes keep a sound file sound): a fault marks
 // the dictionary damaged, so that nothing is written from it. Empty when it

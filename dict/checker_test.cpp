@@ -64,7 +64,12 @@ SectionPlan MainSection() {
           {MakeNode('B', 0, 3), MakeNode('C', L, 3), MakeNode('A', L, 4), MakeNode('T', LE, 0)}};
 }
 
-std::vector<std::string> Check(const std::vector<uint8_t>& image) {
+using Checker = std::vector<Fault> (*)(Engine&);
+
+// The faults `checker` finds in the bytes; `nodes_read`, when given, gets
+// the nodes it read.
+std::vector<std::string> Check(const std::vector<uint8_t>& image, Checker checker = CheckDictionary,
+                               int64_t* nodes_read = nullptr) {
   MemoryFileSystem files;
   files.Put("D", image);
   Engine engine;
@@ -75,7 +80,8 @@ std::vector<std::string> Check(const std::vector<uint8_t>& image) {
     lines.push_back("cannot open");
     return lines;
   }
-  for (const Fault& fault : CheckDictionary(engine)) lines.push_back(FormatFault(fault));
+  for (const Fault& fault : checker(engine)) lines.push_back(FormatFault(fault));
+  if (nodes_read) *nodes_read = engine.NodesRead;
   return lines;
 }
 
@@ -151,6 +157,17 @@ TEST(Checker, EachFaultIsReported) {
        [](auto& s) { SetChild(s[0].Nodes[3], 3); },
        nullptr,
        {"section 1, node 4: the walk leads back to node 3, a cycle"}},
+      {"cycle behind a main child index into the middle of a run",  // E leads to itself
+       [](auto& s) {
+         s[0] = {1,
+                 5,
+                 5,
+                 0,
+                 {MakeNode('A', 0, 3), MakeNode('B', L, 4), MakeNode('C', 0, 5),
+                  MakeNode('D', LE, 0), MakeNode('E', L, 5)}};
+       },
+       nullptr,
+       {"section 1, node 5: the walk leads back to node 5, a cycle"}},
       {"run reachable twice in a user section",
        [](auto& s) { SetChild(s[1].Nodes[0], 4); },  // D's run is B's O, A
        nullptr,
@@ -174,6 +191,13 @@ TEST(Checker, EachFaultIsReported) {
        nullptr,
        {"section 2: WordCount is 6, but 5 words are stored",
         "section 2, node 10: a node without children lacks EndOfWord"}},
+      {"childless node without EndOfWord, the count kept",  // BO ends a word, BOG not
+       [](auto& s) {
+         s[1].Nodes[9].Flags &= ~E;
+         s[1].Nodes[3].Flags |= E;
+       },
+       nullptr,
+       {"section 2, node 10: a node without children lacks EndOfWord"}},
       {"childless node with FreeNodeMark",
        [](auto& s) { SetChild(s[1].Nodes[6], FreeNodeMark); },
        nullptr,
@@ -196,6 +220,18 @@ TEST(Checker, EachFaultIsReported) {
        nullptr,
        {"section 2: WordCount is 2, but 1 words are stored",
         "section 2, node 2: nodes 2-4 are not reachable from the root run"}},
+      {"FreeNodeMark among the indices of a long user section",  // a chain of A's, then Z
+       [](auto& s) {
+         s[1] = {0, FreeNodeMark + 1, FreeNodeMark + 1, 1, {}};
+         for (NodeIndex i = 1; i <= FreeNodeMark; ++i)
+           s[1].Nodes.push_back(MakeNode('A', L, i + 1));
+         s[1].Nodes.push_back(MakeNode('Z', LE, 0));
+       },
+       nullptr,
+       {"section 2: WordCount is 1, but 0 words are stored",
+        "section 2, node 130999: a node without children lacks EndOfWord",
+        "section 2, node 130999: a used node without children has Child 131000, not 0",
+        "section 2, node 131000: nodes 131000-131001 are not reachable from the root run"}},
       {"WordCount",
        [](auto& s) { s[1].WordCount = 5; },
        nullptr,
@@ -288,6 +324,84 @@ TEST(Checker, WhatInsertionWritesPasses) {
     FlushAndClose(t.engine);
     EXPECT_EQ(Check(*t.files.Get("D")), std::vector<std::string>{});
   }
+}
+
+// Words of 2 to 9 letters from the first `letters` of the alphabet.
+std::vector<std::string> RandomWords(std::mt19937& random, int count, int letters) {
+  std::vector<std::string> words;
+  for (int i = 0; i < count; ++i) {
+    std::string w;
+    for (int n = 2 + static_cast<int>(random() % 8); n > 0; --n)
+      w += static_cast<char>('A' + random() % letters);
+    words.push_back(w);
+  }
+  return words;
+}
+
+// What the writers leave: a compact main section, whose shared runs are
+// named from before and after them, then user sections filled by
+// insertion, some in a Save's ascending order and some in any order.
+std::vector<uint8_t> WrittenDictionary() {
+  std::mt19937 random(5);
+  std::vector<uint8_t> image;
+  BuildReport report;
+  std::string err;
+  EXPECT_TRUE(BuildDictionaryImage(RandomWords(random, 3000, 6), {}, &image, &report, &err));
+  OpenTestDictionary t(image);
+  std::vector<std::string> saved = RandomWords(random, 300, 20);
+  std::sort(saved.begin(), saved.end());
+  for (const std::string& w : saved) InsertUserWord(t.engine, w, true);
+  for (const std::string& w : RandomWords(random, 300, 20)) InsertUserWord(t.engine, w, false);
+  EXPECT_GT(t.engine.SectionList.size(), 4u);
+  FlushAndClose(t.engine);
+  return *t.files.Get("D");
+}
+
+TEST(Checker, TheCheapProofPassesWhatTheWritersWrite) {
+  // Every section passes at a glance: no node is read a second time for a
+  // walk.
+  std::vector<uint8_t> image = WrittenDictionary();
+  OpenTestDictionary t(image);
+  int64_t used = 0;
+  for (const Section& section : t.engine.SectionList) used += section.Header.UsedCount;
+  int64_t read = 0;
+  EXPECT_EQ(Check(image, CheckDictionary, &read), std::vector<std::string>{});
+  EXPECT_EQ(read, used);
+}
+
+TEST(Checker, TheCheapProofAgreesWithTheWalk) {
+  // Damage of every kind the proof must see through: bytes flipped, a
+  // child index copied from another node (a run named twice, a cycle),
+  // a LastSibling flag turned over.
+  const std::vector<uint8_t> sound = WrittenDictionary();
+  OpenTestDictionary t(sound);
+  std::vector<const Section*> sections;
+  for (const Section& section : t.engine.SectionList) sections.push_back(&section);
+  std::mt19937 random(3);
+  int damaged = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::vector<uint8_t> image = sound;
+    const Section& section = *sections[random() % sections.size()];
+    auto node = [&] {
+      return image.data() + NodeOffset(section, 1 + random() % section.Header.UsedCount);
+    };
+    switch (round % 3) {
+      case 0: node()[random() % 3] = static_cast<uint8_t>(random()); break;
+      case 1: {
+        uint8_t* from = node();
+        uint8_t* to = node();
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = static_cast<uint8_t>((to[2] & ~1) | (from[2] & 1));
+        break;
+      }
+      case 2: node()[2] ^= LastSibling << 1; break;
+    }
+    std::vector<std::string> faults = Check(image);
+    EXPECT_EQ(faults, Check(image, CheckDictionaryNodeByNode)) << "round " << round;
+    if (!faults.empty()) ++damaged;
+  }
+  EXPECT_GT(damaged, 100);
 }
 
 TEST(Checker, LongChainNeedsNoRecursion) {
