@@ -18,6 +18,10 @@ namespace {
 
 constexpr size_t kNoPlace = ~size_t{0};
 
+// Starts the read of a text due soon, which would wait for memory alone:
+// a Save's words lie scattered when its word file came out of order.
+void FetchSoon(const char* text) { __builtin_prefetch(text); }
+
 int32_t FreeSlots(const HeldSection& section) { return kUserSectionCapacity - section.UsedCount; }
 
 int RoomBucket(const HeldSection& section) {
@@ -154,6 +158,7 @@ int32_t AddWord(SectionTrie& trie, int32_t made, std::string_view word, size_t s
   int32_t last = made + count;
   assert(word.size() <= kMaxEngineWord && last <= kUserSectionCapacity);
   trie.Letters[first] = word.data() + shared;
+  FetchSoon(word.data() + shared);  // read when the nodes are written
   trie.Parent[first] = above;
   int32_t siblings = trie.Children[above]++;
   trie.Flags[first] = siblings == 0 ? LastSibling : 0;
@@ -335,6 +340,7 @@ bool InsertInBatch(Engine& engine, WordBatch& batch, std::string_view word) {
 }
 
 bool InsertInBatch(Engine& engine, WordBatch& batch, size_t place) {
+  if (place + 1 < batch.Source.size()) FetchSoon(batch.Source[place + 1].data());
   return InsertWord(engine, batch, batch.Source[place], place);
 }
 
