@@ -119,18 +119,19 @@ constexpr size_t kKeyChars = 10;
 constexpr size_t kKeyedChars = 13;
 
 // A text's entry: characters 1 to 10 as codes in Key, the highest first;
-// its place in Text; and in Tail characters 11 to 13 as bytes, then its
-// length in the lowest 8 bits, so that where keys agree, tails order texts.
+// in Rest its place in Text in the high 32 bits, then its tail: characters
+// 11 to 13 as bytes and its length in the lowest 8 bits, so that where keys
+// agree, tails order texts.
 struct Keyed {
   uint64_t Key;
-  uint32_t At;
-  uint32_t Tail;
+  uint64_t Rest;
 };
 
-uint32_t SizeOf(const Keyed& k) { return k.Tail & 0xFF; }
+uint32_t TailOf(const Keyed& k) { return static_cast<uint32_t>(k.Rest); }
+uint32_t SizeOf(const Keyed& k) { return k.Rest & 0xFF; }
 
 std::string_view ViewOf(const std::string& text, const Keyed& k) {
-  return std::string_view(text.data() + k.At, SizeOf(k));
+  return std::string_view(text.data() + (k.Rest >> 32), SizeOf(k));
 }
 
 // The most bytes of Text that an entry can place and the most entries
@@ -142,13 +143,15 @@ static_assert(kMaxEngineWord <= kLongestKeyed);
 
 constexpr uint64_t kEachByte = 0x0101010101010101;
 
-// Which bytes of two big-endian numbers of 8 bytes each the first n
-// characters fill, for each n up to 16: those past a text's end are the
-// next text's, and dropped.
-constexpr std::array<std::array<uint64_t, 2>, 17> kFilled = [] {
-  std::array<std::array<uint64_t, 2>, 17> filled{};
-  for (size_t n = 0; n <= 16; ++n)
-    for (size_t b = 0; b < n; ++b) filled[n][b / 8] |= uint64_t{0xFF} << (56 - 8 * (b % 8));
+// Which bytes of two big-endian numbers of 8 bytes each the characters
+// after a text's first fill, for a text of each length an entry holds:
+// those past its end are the next text's, and dropped. A table, as a
+// length's clamp would cost as much as the rest of a key.
+constexpr std::array<std::array<uint64_t, 2>, kLongestKeyed + 1> kFilled = [] {
+  std::array<std::array<uint64_t, 2>, kLongestKeyed + 1> filled{};
+  for (size_t size = 2; size <= kLongestKeyed; ++size)
+    for (size_t b = 0; b < std::min<size_t>(size - 1, 16); ++b)
+      filled[size][b / 8] |= uint64_t{0xFF} << (56 - 8 * (b % 8));
   return filled;
 }();
 
@@ -165,12 +168,12 @@ uint64_t PackedCodes(uint64_t codes) {
 // codes are 7 to 63, in their order, and eight at a time become codes
 // with one addition; no code is 0, so a text that ends comes first.
 Keyed SymbolKeyed(uint64_t high, uint64_t low, size_t at, size_t size) {
-  const std::array<uint64_t, 2>& filled = kFilled[Least(size - (size != 0), 16)];
+  const std::array<uint64_t, 2>& filled = kFilled[size];
   uint64_t high_codes = PackedCodes((high + 32 * kEachByte) & filled[0]);
   uint64_t low_codes = (low + 32 * kEachByte) & filled[1];
   low &= filled[1];
   return {high_codes << 12 | (low_codes >> 50 & 0xFC0) | (low_codes >> 48 & 0x3F),
-          static_cast<uint32_t>(at), static_cast<uint32_t>((low >> 16 & 0xFFFFFF00) | size)};
+          uint64_t{at} << 32 | (low >> 16 & 0xFFFFFF00) | size};
 }
 
 // The 16 bytes after the first of the text at `at`, as two big-endian
@@ -263,15 +266,15 @@ std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, si
   for (std::array<uint32_t, kDigitValues>& count : counts) count.fill(0);
   size_t n = end - begin, long_from = long_begin - begin;
   // The texts, which lie all over Text, are asked for in a loop of their
-  // own, that waits for many at once; their entries are made in the next.
+  // own, that waits for many at once; each entry holds its text's bytes
+  // until it is made in the next.
   for (size_t i = 0; i < n; ++i) {
     auto [high, low] = BytesAfterFirst(text, room.At(begin + i).At);
-    keyed[i] = {high, static_cast<uint32_t>(low >> 32), static_cast<uint32_t>(low)};
+    keyed[i] = {high, low};
   }
   for (size_t i = 0; i < n; ++i) {
     Placed placed = room.At(begin + i);
-    Keyed k = SymbolKeyed(keyed[i].Key, uint64_t{keyed[i].At} << 32 | keyed[i].Tail, placed.At,
-                          placed.Size);
+    Keyed k = SymbolKeyed(keyed[i].Key, keyed[i].Rest, placed.At, placed.Size);
     for (size_t d = 1; d < kDigits; ++d) ++counts[d][DigitOf(k.Key, d)];
     if (i < long_from) {
       other[i] = k;
@@ -301,19 +304,20 @@ Keyed* RunEnd(Keyed* run, Keyed* end, Same same) {
   return std::find_if(run + 1, end, [&](const Keyed& k) { return !same(*run, k); });
 }
 
+bool SameKey(const Keyed& a, const Keyed& b) { return a.Key == b.Key; }
+
 // Puts in order entries whose texts agree in their first `from` bytes (a
 // shorter text padded with zeros): by their key from there, then by
 // length, since of two texts whose keys agree the shorter begins the
 // longer, unless both go on past those 8 bytes, which the next 8 order.
 void SortRun(const std::string& text, std::span<Keyed> run, size_t from) {
-  for (Keyed& k : run) k.Key = KeyAt(text, k.At, SizeOf(k), from);
+  for (Keyed& k : run) k.Key = KeyAt(text, k.Rest >> 32, SizeOf(k), from);
   std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) {
     return a.Key != b.Key ? a.Key < b.Key : SizeOf(a) < SizeOf(b);
   });
   Keyed* end = run.data() + run.size();
   for (Keyed* same = run.data(); same != end;) {
-    Keyed* same_end =
-        RunEnd(same, end, [](const Keyed& a, const Keyed& b) { return a.Key == b.Key; });
+    Keyed* same_end = RunEnd(same, end, SameKey);
     Keyed* longer =
         std::find_if(same, same_end, [&](const Keyed& k) { return SizeOf(k) > from + 8; });
     if (same_end - longer > 1) SortRun(text, {longer, same_end}, from + 8);
@@ -321,23 +325,23 @@ void SortRun(const std::string& text, std::span<Keyed> run, size_t from) {
   }
 }
 
-// Puts in order entries whose keys agree: by their tails, and where those
-// agree too and both texts go on past them, by the rest. Such runs are
-// short: a sort by insertion.
+// Puts in order entries whose keys agree: by their tails, a sort by
+// insertion, as such runs are short; and where the characters of two tails
+// agree too, and both texts go on past them, by the rest.
 void SortByTail(const std::string& text, Keyed* run, Keyed* end) {
   for (Keyed* i = run + 1; i != end; ++i) {
     Keyed moved = *i;
     Keyed* j = i;
-    for (; j != run && j[-1].Tail > moved.Tail; --j) *j = j[-1];
+    for (; j != run && TailOf(j[-1]) > TailOf(moved); --j) *j = j[-1];
     *j = moved;
   }
-  auto same_rest = [](const Keyed& a, const Keyed& b) { return a.Tail >> 8 == b.Tail >> 8; };
-  for (Keyed* same = run; same != end;) {
-    Keyed* same_end = RunEnd(same, end, same_rest);
-    Keyed* longer =
-        std::find_if(same, same_end, [&](const Keyed& k) { return SizeOf(k) > kKeyedChars + 1; });
-    if (same_end - longer > 1) SortRun(text, {longer, same_end}, kKeyedChars + 1);
-    same = same_end;
+  auto same_chars = [](const Keyed& a, const Keyed& b) { return TailOf(a) >> 8 == TailOf(b) >> 8; };
+  for (Keyed* k = run; k + 1 < end; ++k) {
+    // Of tails whose characters agree the shorter comes first.
+    if (!same_chars(k[0], k[1]) || SizeOf(k[0]) <= kKeyedChars + 1) continue;
+    Keyed* same_end = RunEnd(k, end, same_chars);
+    SortRun(text, {k, same_end}, kKeyedChars + 1);
+    k = same_end - 1;
   }
 }
 
@@ -347,15 +351,15 @@ std::string_view* WrittenInOrder(const std::string& text, std::span<Keyed> sorte
                                  std::string_view* out) {
   Keyed* end = sorted.data() + sorted.size();
   for (Keyed* k = sorted.data(); k != end;) {
-    if (k + 1 == end || k[1].Key != k->Key) {
+    if (k + 1 == end || !SameKey(k[0], k[1])) {
       *out++ = ViewOf(text, *k++);
       continue;
     }
-    Keyed* run_end = RunEnd(k, end, [](const Keyed& a, const Keyed& b) { return a.Key == b.Key; });
+    Keyed* run_end = RunEnd(k, end, SameKey);
     SortByTail(text, k, run_end);
     *out++ = ViewOf(text, *k++);
     for (; k != run_end; ++k)
-      if (k->Tail != k[-1].Tail || ViewOf(text, *k) != out[-1]) *out++ = ViewOf(text, *k);
+      if (TailOf(*k) != TailOf(k[-1]) || ViewOf(text, *k) != out[-1]) *out++ = ViewOf(text, *k);
   }
   return out;
 }
