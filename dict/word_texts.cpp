@@ -298,10 +298,13 @@ std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, si
   return {keyed, n};
 }
 
-// The end of the run of entries from `run` on that are `Same` as it.
+// The end of the run of entries from `run` on that are `Same` as it: most
+// runs are of two, which a plain loop mispredicts least.
 template <typename Same>
 Keyed* RunEnd(Keyed* run, Keyed* end, Same same) {
-  return std::find_if(run + 1, end, [&](const Keyed& k) { return !same(*run, k); });
+  Keyed* run_end = run + 1;
+  while (run_end != end && same(*run, *run_end)) ++run_end;
+  return run_end;
 }
 
 bool SameKey(const Keyed& a, const Keyed& b) { return a.Key == b.Key; }
