@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <utility>
 
+#include "words/alphabet.h"
+#include "words/word_limits.h"
 #include "words/word_order.h"
 
 namespace lexidor {
@@ -49,14 +52,21 @@ uint64_t BigEndianAt(const char* p) {
   return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
 }
 
+// The lesser of two sizes below 2^63, by arithmetic: a branch on the
+// lengths of texts, which vary from one to the next, is mispredicted.
+size_t Least(size_t a, size_t b) {
+  auto d = static_cast<int64_t>(a - b);
+  return b + static_cast<size_t>(d & (d >> 63));
+}
+
 // Bytes [from, from + 8) of the text of `size` bytes at `at` in Text as
 // one number, big-endian and padded with zeros: its key there. One load of
 // the 8 bytes of Text that end with the last of them, and a shift that
 // drops those before them, wherever Text holds 8 bytes there; without a
 // branch on the length, which varies from text to text.
 uint64_t KeyAt(const std::string& text, size_t at, size_t size, size_t from) {
-  size_t last = std::min(size, from + 8);
-  size_t taken = last > from ? last - from : 0;
+  size_t last = Least(size, from + 8);
+  size_t taken = last - Least(last, from);
   if (at + last >= 8) {
     // In two shifts, since all 64 bits go where no byte is taken.
     size_t dropped = 4 * (8 - taken);
@@ -95,116 +105,298 @@ inline void AddView(WordTexts& texts, std::string_view view) {
   texts.Views.push_back(view);
 }
 
-// A text by its place in Text and its length, and 8 of its bytes as one
-// number, big-endian and padded with zeros (its key): two texts that agree
-// before those bytes and whose keys differ are in the order of their keys,
-// so most comparisons in the sort are one comparison of numbers, without a
-// look at the texts. The place and the length are all a text needs, so
-// that nothing else is read while the entries are sorted.
+// The sort of texts of symbols alone, which word files give (WordTexts::
+// WordsOnly). A text's entry holds a key of its characters after the first,
+// each as a code of 6 bits that keeps their order: the texts are sorted in
+// parts by their first byte, and each part by the keys, 12 bits at a time
+// from the lowest (a radix sort), without a comparison. Texts whose keys
+// agree, few, are sorted by the tails of their entries, and the rest of
+// their texts where those agree too.
+
+// The characters after the first that a key holds, and that a key and a
+// tail hold.
+constexpr size_t kKeyChars = 10;
+constexpr size_t kKeyedChars = 13;
+
+// A text's entry: characters 1 to 10 as codes in Key, the highest first;
+// in Rest its place in Text in the high 32 bits, then its tail: characters
+// 11 to 13 as bytes and its length in the lowest 8 bits, so that where keys
+// agree, tails order texts.
 struct Keyed {
   uint64_t Key;
-  uint32_t At;
-  uint32_t Size;
+  uint64_t Rest;
 };
 
-// The most bytes of Text that a Keyed can place, and the most entries that
-// the sort counts.
+uint32_t TailOf(const Keyed& k) { return static_cast<uint32_t>(k.Rest); }
+uint32_t SizeOf(const Keyed& k) { return k.Rest & 0xFF; }
+
+std::string_view ViewOf(const std::string& text, const Keyed& k) {
+  return std::string_view(text.data() + (k.Rest >> 32), SizeOf(k));
+}
+
+// The most bytes of Text that an entry can place and the most entries
+// that the sort counts; and the longest text whose length a tail holds.
 constexpr size_t kMostKeyed = UINT32_MAX;
+constexpr size_t kLongestKeyed = 0xFF;
+// A word file's words, which are checked, are all short enough.
+static_assert(kMaxEngineWord <= kLongestKeyed);
 
-// The entries of every view, keyed by their first 8 bytes, in parts by
-// the first byte: where each part begins in `keyed`, and at [256] where
-// the last ends. Each part is then sorted alone, within the cache, and the
-// room that a sort scatters to is that of the largest part, not of all.
-std::array<uint32_t, 257> KeyedInParts(const std::string& text,
-                                       std::span<const std::string_view> views, Keyed* keyed) {
-  auto first_byte = [](std::string_view view) {
-    return view.empty() ? 0 : static_cast<uint8_t>(view[0]);
-  };
-  std::array<uint32_t, 257> parts{};
-  for (std::string_view view : views) ++parts[first_byte(view) + 1];
-  for (size_t b = 1; b < parts.size(); ++b) parts[b] += parts[b - 1];
-  std::array<uint32_t, 256> place;
-  std::copy_n(parts.begin(), place.size(), place.begin());
-  for (std::string_view view : views) {
-    Keyed k{0, static_cast<uint32_t>(view.data() - text.data()),
-            static_cast<uint32_t>(view.size())};
-    k.Key = KeyAt(text, k.At, k.Size, 0);
-    keyed[place[first_byte(view)]++] = k;
-  }
-  return parts;
+constexpr uint64_t kEachByte = 0x0101010101010101;
+
+// Which bytes of two big-endian numbers of 8 bytes each the characters
+// after a text's first fill, for a text of each length an entry holds:
+// those past its end are the next text's, and dropped. A table, as a
+// length's clamp would cost as much as the rest of a key.
+constexpr std::array<std::array<uint64_t, 2>, kLongestKeyed + 1> kFilled = [] {
+  std::array<std::array<uint64_t, 2>, kLongestKeyed + 1> filled{};
+  for (size_t size = 2; size <= kLongestKeyed; ++size)
+    for (size_t b = 0; b < std::min<size_t>(size - 1, 16); ++b)
+      filled[size][b / 8] |= uint64_t{0xFF} << (56 - 8 * (b % 8));
+  return filled;
+}();
+
+// Eight codes of 6 bits, one in each byte, as 48 bits, the first highest.
+uint64_t PackedCodes(uint64_t codes) {
+  codes = (codes & 0x003F003F003F003F) | ((codes >> 2) & 0x0FC00FC00FC00FC0);
+  codes = (codes & 0x00000FFF00000FFF) | ((codes >> 4) & 0x00FFF00000FFF000);
+  return (codes & 0xFFFFFF) | ((codes >> 8) & 0xFFFFFF000000);
 }
 
-// Below this many entries, a sort by comparison costs less than the counts
-// of a radix sort.
-constexpr size_t kFewEntries = 256;
-
-// Sorts by Key: where there are many, a byte at a time from the lowest (a
-// radix sort), a scatter from `keyed` to `other` (of room for as many) and
-// back for each byte, without a single comparison; a byte that every key
-// shares costs nothing. The sorted entries lie in one of the two.
-std::span<Keyed> SortByKey(std::span<Keyed> keyed, Keyed* other) {
-  if (keyed.size() < kFewEntries) {
-    std::sort(keyed.begin(), keyed.end(),
-              [](const Keyed& a, const Keyed& b) { return a.Key < b.Key; });
-    return keyed;
-  }
-  // How many keys have each value of each of the 8 bytes, byte 0 the lowest.
-  std::array<std::array<uint32_t, 256>, 8> counts{};
-  for (const Keyed& k : keyed)
-    for (size_t b = 0; b < 8; ++b) ++counts[b][k.Key >> (8 * b) & 0xFF];
-  for (size_t b = 0; b < 8; ++b) {
-    const std::array<uint32_t, 256>& count = counts[b];
-    if (count[keyed[0].Key >> (8 * b) & 0xFF] == keyed.size()) continue;
-    std::array<uint32_t, 256> place;
-    uint32_t sum = 0;
-    for (size_t v = 0; v < place.size(); ++v) place[v] = std::exchange(sum, sum + count[v]);
-    for (const Keyed& k : keyed) other[place[k.Key >> (8 * b) & 0xFF]++] = k;
-    other = std::exchange(keyed, {other, keyed.size()}).data();
-  }
-  return keyed;
+// The entry of a text of symbols of `size` bytes at `at`, from the 16
+// bytes after its first, big-endian: each character of the key as its byte
+// less 32, 0 past the end. The symbols are bytes 39 (') to 95 (_), so the
+// codes are 7 to 63, in their order, and eight at a time become codes
+// with one addition; no code is 0, so a text that ends comes first.
+Keyed SymbolKeyed(uint64_t high, uint64_t low, size_t at, size_t size) {
+  const std::array<uint64_t, 2>& filled = kFilled[size];
+  uint64_t high_codes = PackedCodes((high + 32 * kEachByte) & filled[0]);
+  uint64_t low_codes = (low + 32 * kEachByte) & filled[1];
+  low &= filled[1];
+  return {high_codes << 12 | (low_codes >> 50 & 0xFC0) | (low_codes >> 48 & 0x3F),
+          uint64_t{at} << 32 | (low >> 16 & 0xFFFFFF00) | size};
 }
 
-// The end of the run of entries from `run` on whose keys agree.
-std::span<Keyed>::iterator RunEnd(std::span<Keyed>::iterator run, std::span<Keyed>::iterator end) {
-  return std::find_if(run + 1, end, [&](const Keyed& k) { return k.Key != run->Key; });
+// The 16 bytes after the first of the text at `at`, as two big-endian
+// numbers, the bytes past Text zeros.
+std::array<uint64_t, 2> BytesAfterFirst(const std::string& text, size_t at) {
+  if (at + 17 <= text.size()) [[likely]]
+    return {BigEndianAt(text.data() + at + 1), BigEndianAt(text.data() + at + 9)};
+  char bytes[16] = {};
+  size_t from = std::min(at + 1, text.size());
+  std::memcpy(bytes, text.data() + from, std::min<size_t>(16, text.size() - from));
+  return {BigEndianAt(bytes), BigEndianAt(bytes + 8)};
 }
+
+// The key's digits, from the lowest: 5 of 12 bits, each two characters.
+constexpr int kDigitBits = 12;
+constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+constexpr size_t kDigits = 5;
+
+uint32_t DigitOf(uint64_t key, size_t d) { return key >> (kDigitBits * d) & (kDigitValues - 1); }
+
+// Whether the key of a text of `size` bytes reaches its lowest digit
+// (characters 9 and 10): most words are shorter, and as their lowest digit
+// is 0, their entries go first in the sort by it without being sorted.
+bool IsLong(size_t size) { return size >= kKeyChars; }
+
+// A text's place in Text and which part, by first byte, and half of it
+// it goes in (PartOf): 8 bytes.
+struct Placed {
+  uint32_t At;
+  uint16_t Size;
+  uint16_t Part;
+};
+
+// 2 * its first byte for a text's part, + 1 for the long half.
+uint16_t PartOf(std::string_view view) {
+  return static_cast<uint16_t>(2 * (view.empty() ? 0 : static_cast<uint8_t>(view[0])) +
+                               IsLong(view.size()));
+}
+
+// While the views are sorted, their own room holds their places, 8 bytes
+// in each view's 16: first where the views lay, in its lower half, then
+// in parts, in its upper half. The sort takes no fresh pages for them,
+// which cost more than it. The sorted views are written from the start
+// of the room, 16 bytes each, and never reach the places not yet sorted,
+// which lie 8 bytes each from the middle on. Read and written as bytes.
+struct Room {
+  std::byte* Bytes;
+  void Put(size_t i, Placed placed) {
+    std::memcpy(Bytes + sizeof placed * i, &placed, sizeof placed);
+  }
+  Placed At(size_t i) const {
+    Placed placed;
+    std::memcpy(&placed, Bytes + sizeof placed * i, sizeof placed);
+    return placed;
+  }
+};
+
+// The places of the views in the upper half of their room, in parts by
+// first byte and each in halves, the texts not long first: where each
+// half begins, from place n on, and at [512] where the last ends.
+std::array<uint32_t, 513> PlacedInParts(const std::string& text,
+                                        std::vector<std::string_view>& views) {
+  size_t n = views.size();
+  Room room{reinterpret_cast<std::byte*>(views.data())};
+  std::array<uint32_t, 513> begins{};
+  for (size_t i = 0; i < n; ++i) {
+    Placed placed{static_cast<uint32_t>(views[i].data() - text.data()),
+                  static_cast<uint16_t>(views[i].size()), PartOf(views[i])};
+    ++begins[placed.Part + 1];
+    room.Put(i, placed);
+  }
+  for (size_t h = 1; h < begins.size(); ++h) begins[h] += begins[h - 1];
+  std::array<uint32_t, 512> next;
+  std::copy_n(begins.begin(), next.size(), next.begin());
+  for (size_t i = 0; i < n; ++i) {
+    Placed placed = room.At(i);
+    room.Put(n + next[placed.Part]++, placed);
+  }
+  return begins;
+}
+
+// The entries of the texts placed at [begin, end) of the room, those at
+// [long_begin, end) long, sorted into `other`, `keyed` of room for as many:
+// scattered by each digit from the lowest to the other and back, long
+// entries alone by the lowest. Where each value of a digit goes, its count
+// tells; they are counted as the entries are made.
+std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, size_t long_begin,
+                            size_t end, Keyed* keyed, Keyed* other) {
+  static std::array<std::array<uint32_t, kDigitValues>, kDigits> counts;
+  for (std::array<uint32_t, kDigitValues>& count : counts) count.fill(0);
+  size_t n = end - begin, long_from = long_begin - begin;
+  // The texts, which lie all over Text, are asked for in a loop of their
+  // own, that waits for many at once; each entry holds its text's bytes
+  // until it is made in the next.
+  for (size_t i = 0; i < n; ++i) {
+    auto [high, low] = BytesAfterFirst(text, room.At(begin + i).At);
+    keyed[i] = {high, low};
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Placed placed = room.At(begin + i);
+    Keyed k = SymbolKeyed(keyed[i].Key, keyed[i].Rest, placed.At, placed.Size);
+    for (size_t d = 1; d < kDigits; ++d) ++counts[d][DigitOf(k.Key, d)];
+    if (i < long_from) {
+      other[i] = k;
+    } else {
+      ++counts[0][DigitOf(k.Key, 0)];
+      keyed[i] = k;
+    }
+  }
+  // Where each value of each digit goes: the five sums at once, which do
+  // not wait for each other.
+  std::array<uint32_t, kDigits> sums{static_cast<uint32_t>(long_from)};
+  for (size_t v = 0; v < kDigitValues; ++v)
+    for (size_t d = 0; d < kDigits; ++d)
+      counts[d][v] = std::exchange(sums[d], sums[d] + counts[d][v]);
+  for (size_t d = 0; d < kDigits; ++d) {
+    std::array<uint32_t, kDigitValues>& count = counts[d];
+    for (size_t i = d == 0 ? long_from : 0; i < n; ++i)
+      other[count[DigitOf(keyed[i].Key, d)]++] = keyed[i];
+    std::swap(keyed, other);
+  }
+  return {keyed, n};
+}
+
+// The end of the run of entries from `run` on that are `Same` as it: most
+// runs are of two, which a plain loop mispredicts least.
+template <typename Same>
+Keyed* RunEnd(Keyed* run, Keyed* end, Same same) {
+  Keyed* run_end = run + 1;
+  while (run_end != end && same(*run, *run_end)) ++run_end;
+  return run_end;
+}
+
+bool SameKey(const Keyed& a, const Keyed& b) { return a.Key == b.Key; }
 
 // Puts in order entries whose texts agree in their first `from` bytes (a
 // shorter text padded with zeros): by their key from there, then by
 // length, since of two texts whose keys agree the shorter begins the
 // longer, unless both go on past those 8 bytes, which the next 8 order.
 void SortRun(const std::string& text, std::span<Keyed> run, size_t from) {
-  for (Keyed& k : run) k.Key = KeyAt(text, k.At, k.Size, from);
+  for (Keyed& k : run) k.Key = KeyAt(text, k.Rest >> 32, SizeOf(k), from);
   std::sort(run.begin(), run.end(), [](const Keyed& a, const Keyed& b) {
-    return a.Key != b.Key ? a.Key < b.Key : a.Size < b.Size;
+    return a.Key != b.Key ? a.Key < b.Key : SizeOf(a) < SizeOf(b);
   });
-  for (auto same = run.begin(); same != run.end();) {
-    auto end = RunEnd(same, run.end());
-    auto longer = std::find_if(same, end, [&](const Keyed& k) { return k.Size > from + 8; });
-    if (end - longer > 1) SortRun(text, {longer, end}, from + 8);
-    same = end;
+  Keyed* end = run.data() + run.size();
+  for (Keyed* same = run.data(); same != end;) {
+    Keyed* same_end = RunEnd(same, end, SameKey);
+    Keyed* longer =
+        std::find_if(same, same_end, [&](const Keyed& k) { return SizeOf(k) > from + 8; });
+    if (same_end - longer > 1) SortRun(text, {longer, same_end}, from + 8);
+    same = same_end;
   }
 }
 
-// Appends the views of entries sorted by their first 8 bytes, in order,
-// each text once: texts whose first 8 bytes differ differ; those that
-// agree are sorted by the rest, and equal ones lie side by side.
-void AppendInOrder(const std::string& text, std::span<Keyed> sorted,
-                   std::vector<std::string_view>& views) {
-  for (auto run = sorted.begin(); run != sorted.end();) {
-    auto end = RunEnd(run, sorted.end());
-    if (end - run > 1) SortRun(text, {run, end}, 8);
-    for (auto k = run; k != end; ++k) {
-      std::string_view view(text.data() + k->At, k->Size);
-      if (k == run || view != views.back()) views.push_back(view);
-    }
-    run = end;
+// Puts in order entries whose keys agree: by their tails, a sort by
+// insertion, as such runs are short; and where the characters of two tails
+// agree too, and both texts go on past them, by the rest.
+void SortByTail(const std::string& text, Keyed* run, Keyed* end) {
+  for (Keyed* i = run + 1; i != end; ++i) {
+    Keyed moved = *i;
+    Keyed* j = i;
+    for (; j != run && TailOf(j[-1]) > TailOf(moved); --j) *j = j[-1];
+    *j = moved;
   }
+  auto same_chars = [](const Keyed& a, const Keyed& b) { return TailOf(a) >> 8 == TailOf(b) >> 8; };
+  for (Keyed* k = run; k + 1 < end; ++k) {
+    // Of tails whose characters agree the shorter comes first.
+    if (!same_chars(k[0], k[1]) || SizeOf(k[0]) <= kKeyedChars + 1) continue;
+    Keyed* same_end = RunEnd(k, end, same_chars);
+    SortRun(text, {k, same_end}, kKeyedChars + 1);
+    k = same_end - 1;
+  }
+}
+
+// Writes the views of sorted entries from `out` on, each text once, and
+// hands back the end of those written.
+std::string_view* WrittenInOrder(const std::string& text, std::span<Keyed> sorted,
+                                 std::string_view* out) {
+  Keyed* end = sorted.data() + sorted.size();
+  for (Keyed* k = sorted.data(); k != end;) {
+    if (k + 1 == end || !SameKey(k[0], k[1])) {
+      *out++ = ViewOf(text, *k++);
+      continue;
+    }
+    Keyed* run_end = RunEnd(k, end, SameKey);
+    SortByTail(text, k, run_end);
+    *out++ = ViewOf(text, *k++);
+    for (; k != run_end; ++k)
+      if (TailOf(*k) != TailOf(k[-1]) || ViewOf(text, *k) != out[-1]) *out++ = ViewOf(text, *k);
+  }
+  return out;
+}
+
+// The views of texts of symbols alone, sorted, each text once, over the
+// views as they came.
+void SortWords(const std::string& text, std::vector<std::string_view>& views) {
+  size_t n = views.size();
+  std::array<uint32_t, 513> begins = PlacedInParts(text, views);
+  uint32_t largest = 0;
+  for (size_t b = 0; b < 256; ++b) largest = std::max(largest, begins[2 * b + 2] - begins[2 * b]);
+  auto keyed = std::make_unique_for_overwrite<Keyed[]>(largest);
+  auto other = std::make_unique_for_overwrite<Keyed[]>(largest);
+  Room room{reinterpret_cast<std::byte*>(views.data())};
+  std::string_view* out = views.data();
+  for (size_t b = 0; b < 256; ++b) {
+    if (begins[2 * b] == begins[2 * b + 2]) continue;
+    std::span<Keyed> sorted = SortedPart(text, room, n + begins[2 * b], n + begins[2 * b + 1],
+                                         n + begins[2 * b + 2], keyed.get(), other.get());
+    out = WrittenInOrder(text, sorted, out);
+  }
+  views.resize(static_cast<size_t>(out - views.data()));
+}
+
+// Whether a text is one that SortWords sorts: of symbols alone, and short.
+bool IsWord(std::string_view text) {
+  return text.size() <= kLongestKeyed &&
+         std::all_of(text.begin(), text.end(), [](char c) { return SymbolCode(c) >= 0; });
 }
 
 }  // namespace
 
 void AddText(WordTexts& texts, std::string_view text) {
+  texts.WordsOnly = texts.WordsOnly && IsWord(text);
   MakeRoom(texts, text.size());
   size_t begin = texts.Text.size();
   texts.Text += text;
@@ -242,6 +434,7 @@ std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
   texts.Views.clear();
   texts.Ascending = 0;
   texts.LastKeys = {};
+  bool words_only = std::exchange(texts.WordsOnly, true);
   // A sorted word file, the usual kind, needs no sort: one comparison of
   // each text with the one before tells that, and which are equal, which
   // drop out where they lie, past the views known to ascend as they came.
@@ -260,24 +453,14 @@ std::vector<std::string_view> InWordListOrder(WordTexts& texts) {
   // sorted by their keys, each once.
   views.erase(views.begin() + static_cast<ptrdiff_t>(kept),
               views.begin() + static_cast<ptrdiff_t>(seen));
-  // Beyond what the entries can place and count, the views are sorted as
-  // they are.
-  if (texts.Text.size() > kMostKeyed || views.size() > kMostKeyed) {
+  // Texts of other bytes, and more than the entries can place and count,
+  // are sorted by comparison.
+  if (!words_only || texts.Text.size() > kMostKeyed || views.size() > kMostKeyed) {
     std::sort(views.begin(), views.end(), WordBefore);
     views.erase(std::unique(views.begin(), views.end()), views.end());
     return views;
   }
-  auto keyed = std::make_unique_for_overwrite<Keyed[]>(views.size());
-  std::array<uint32_t, 257> parts = KeyedInParts(texts.Text, views, keyed.get());
-  uint32_t largest = 0;
-  for (size_t b = 0; b < 256; ++b) largest = std::max(largest, parts[b + 1] - parts[b]);
-  auto other = std::make_unique_for_overwrite<Keyed[]>(largest);
-  // The views, in order, each once, written over those as they came.
-  views.clear();
-  for (size_t b = 0; b < 256; ++b) {
-    std::span<Keyed> part(keyed.get() + parts[b], parts[b + 1] - parts[b]);
-    AppendInOrder(texts.Text, SortByKey(part, other.get()), views);
-  }
+  SortWords(texts.Text, views);
   return views;
 }
 

@@ -33,6 +33,10 @@ struct WordTexts {
   // counts them all (zeros while there is none), so that each text is read
   // once to tell.
   std::array<uint64_t, 2> LastKeys{};
+  // Whether every view's text is of the dictionary's symbols alone and at
+  // most 255 bytes long, as the words of a word file are: InWordListOrder
+  // sorts those by codes of their characters, any others by comparison.
+  bool WordsOnly = true;
 };
 
 void AddText(WordTexts& texts, std::string_view text);

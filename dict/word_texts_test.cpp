@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/platform/scratch_dir.h"
+#include "words/alphabet.h"
 #include "words/word_rule.h"
 
 namespace lexidor {
@@ -99,6 +100,52 @@ TEST(InWordListOrder, TextsThatAgreeInLongBeginnings) {
   std::sort(drawn.begin(), drawn.end());
   drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
   EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.end()), drawn);
+}
+
+// Texts drawn from an alphabet, in any order, against a sort by
+// comparison: many share beginnings of 0 to 40 bytes, so that only the
+// bytes past their keys and tails, or their lengths, order them; some are
+// empty and some come twice. Texts of the dictionary's symbols alone are
+// sorted by the codes of their characters; of any bytes, or longer than
+// an entry holds, by comparison.
+TEST(InWordListOrder, AgreesWithASortByComparison) {
+  std::string every_byte(256, '\0');
+  for (size_t b = 0; b < every_byte.size(); ++b) every_byte[b] = static_cast<char>(b);
+  struct Case {
+    std::string alphabet;
+    size_t longest;
+    bool words_only;
+  } cases[] = {
+      {std::string(kSymbols), 60, true},
+      {every_byte, 60, false},
+      {std::string(kSymbols), 300, false},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(2718);
+    auto drawn_from = [&](size_t length) {
+      std::string text(length, ' ');
+      for (char& byte : text) byte = c.alphabet[random() % c.alphabet.size()];
+      return text;
+    };
+    std::vector<std::string> beginnings;
+    for (int i = 0; i < 6; ++i) beginnings.push_back(drawn_from(40));
+    std::vector<std::string> drawn = {"", drawn_from(c.longest)};
+    for (int i = 0; i < 30000; ++i) {
+      std::string text = beginnings[random() % beginnings.size()].substr(0, random() % 41);
+      text += drawn_from(random() % 6);
+      drawn.push_back(text);
+      if (random() % 8 == 0) drawn.push_back(text);
+    }
+    drawn.push_back("");
+    WordTexts words;
+    for (const std::string& text : drawn) AddText(words, text);
+    EXPECT_EQ(words.WordsOnly, c.words_only);
+    Views sorted = InWordListOrder(words);
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    EXPECT_EQ(std::vector<std::string>(sorted.begin(), sorted.end()), drawn)
+        << testing::PrintToString(c.alphabet.size()) << " " << c.longest;
+  }
 }
 
 // Opens a pipe that holds `bytes`, whole (they fit in its buffer), as a
