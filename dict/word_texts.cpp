@@ -192,6 +192,22 @@ constexpr int kDigitBits = 12;
 constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 constexpr size_t kDigits = 5;
 
+// The values that a digit of a text of symbols takes, ascending: two
+// codes, each 0 or a symbol's: a third of all, which the counts of the
+// radix sort need visit alone.
+constexpr size_t kCodes = kSymbols.size() + 1;
+constexpr std::array<uint16_t, kCodes* kCodes> kDigitsOfSymbols = [] {
+  std::array<uint16_t, kCodes> codes{};
+  for (size_t c = 0; c < kSymbols.size(); ++c)
+    codes[c + 1] = static_cast<uint16_t>(kSymbols[c] - 32);
+  std::sort(codes.begin(), codes.end());
+  std::array<uint16_t, kCodes * kCodes> digits{};
+  for (size_t high = 0; high < kCodes; ++high)
+    for (size_t low = 0; low < kCodes; ++low)
+      digits[high * kCodes + low] = static_cast<uint16_t>(codes[high] << 6 | codes[low]);
+  return digits;
+}();
+
 uint32_t DigitOf(uint64_t key, size_t d) { return key >> (kDigitBits * d) & (kDigitValues - 1); }
 
 // Whether the key of a text of `size` bytes reaches its lowest digit
@@ -255,6 +271,10 @@ std::array<uint32_t, 513> PlacedInParts(const std::string& text,
   return begins;
 }
 
+// Below this many entries, a sort by comparison costs less than the
+// counts of the radix sort.
+constexpr size_t kFewEntries = 512;
+
 // The entries of the texts placed at [begin, end) of the room, those at
 // [long_begin, end) long, sorted into `other`, `keyed` of room for as many:
 // scattered by each digit from the lowest to the other and back, long
@@ -262,8 +282,6 @@ std::array<uint32_t, 513> PlacedInParts(const std::string& text,
 // tells; they are counted as the entries are made.
 std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, size_t long_begin,
                             size_t end, Keyed* keyed, Keyed* other) {
-  static std::array<std::array<uint32_t, kDigitValues>, kDigits> counts;
-  for (std::array<uint32_t, kDigitValues>& count : counts) count.fill(0);
   size_t n = end - begin, long_from = long_begin - begin;
   // The texts, which lie all over Text, are asked for in a loop of their
   // own, that waits for many at once; each entry holds its text's bytes
@@ -272,6 +290,16 @@ std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, si
     auto [high, low] = BytesAfterFirst(text, room.At(begin + i).At);
     keyed[i] = {high, low};
   }
+  if (n < kFewEntries) {
+    for (size_t i = 0; i < n; ++i) {
+      Placed placed = room.At(begin + i);
+      keyed[i] = SymbolKeyed(keyed[i].Key, keyed[i].Rest, placed.At, placed.Size);
+    }
+    std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.Key < b.Key; });
+    return {keyed, n};
+  }
+  static std::array<std::array<uint32_t, kDigitValues>, kDigits> counts;
+  for (std::array<uint32_t, kDigitValues>& count : counts) count.fill(0);
   for (size_t i = 0; i < n; ++i) {
     Placed placed = room.At(begin + i);
     Keyed k = SymbolKeyed(keyed[i].Key, keyed[i].Rest, placed.At, placed.Size);
@@ -286,7 +314,7 @@ std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, si
   // Where each value of each digit goes: the five sums at once, which do
   // not wait for each other.
   std::array<uint32_t, kDigits> sums{static_cast<uint32_t>(long_from)};
-  for (size_t v = 0; v < kDigitValues; ++v)
+  for (uint16_t v : kDigitsOfSymbols)
     for (size_t d = 0; d < kDigits; ++d)
       counts[d][v] = std::exchange(sums[d], sums[d] + counts[d][v]);
   for (size_t d = 0; d < kDigits; ++d) {
