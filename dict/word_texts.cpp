@@ -52,21 +52,14 @@ uint64_t BigEndianAt(const char* p) {
   return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
 }
 
-// The lesser of two sizes below 2^63, by arithmetic: a branch on the
-// lengths of texts, which vary from one to the next, is mispredicted.
-size_t Least(size_t a, size_t b) {
-  auto d = static_cast<int64_t>(a - b);
-  return b + static_cast<size_t>(d & (d >> 63));
-}
-
 // Bytes [from, from + 8) of the text of `size` bytes at `at` in Text as
 // one number, big-endian and padded with zeros: its key there. One load of
 // the 8 bytes of Text that end with the last of them, and a shift that
 // drops those before them, wherever Text holds 8 bytes there; without a
 // branch on the length, which varies from text to text.
 uint64_t KeyAt(const std::string& text, size_t at, size_t size, size_t from) {
-  size_t last = Least(size, from + 8);
-  size_t taken = last - Least(last, from);
+  size_t last = std::min(size, from + 8);
+  size_t taken = last > from ? last - from : 0;
   if (at + last >= 8) {
     // In two shifts, since all 64 bits go where no byte is taken.
     size_t dropped = 4 * (8 - taken);
