@@ -186,15 +186,16 @@ constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 constexpr size_t kDigits = 5;
 
 // The values that a digit of a text of symbols takes, ascending: two
-// codes, each 0 or a symbol's: a third of all, which the counts of the
-// radix sort need visit alone.
+// codes, each 0 or a symbol's. They are a quarter of all, and the sums of
+// the counts need visit them alone.
 constexpr size_t kCodes = kSymbols.size() + 1;
-constexpr std::array<uint16_t, kCodes* kCodes> kDigitsOfSymbols = [] {
+constexpr size_t kCodePairs = kCodes * kCodes;
+constexpr std::array<uint16_t, kCodePairs> kDigitsOfSymbols = [] {
   std::array<uint16_t, kCodes> codes{};
   for (size_t c = 0; c < kSymbols.size(); ++c)
     codes[c + 1] = static_cast<uint16_t>(kSymbols[c] - 32);
   std::sort(codes.begin(), codes.end());
-  std::array<uint16_t, kCodes * kCodes> digits{};
+  std::array<uint16_t, kCodePairs> digits{};
   for (size_t high = 0; high < kCodes; ++high)
     for (size_t low = 0; low < kCodes; ++low)
       digits[high * kCodes + low] = static_cast<uint16_t>(codes[high] << 6 | codes[low]);
@@ -227,7 +228,8 @@ uint16_t PartOf(std::string_view view) {
 // in parts, in its upper half. The sort takes no fresh pages for them,
 // which cost more than it. The sorted views are written from the start
 // of the room, 16 bytes each, and never reach the places not yet sorted,
-// which lie 8 bytes each from the middle on. Read and written as bytes.
+// which lie 8 bytes each from the middle on. The room is reached as bytes,
+// as it is the views' and holds places.
 struct Room {
   std::byte* Bytes;
   void Put(size_t i, Placed placed) {
@@ -268,13 +270,30 @@ std::array<uint32_t, 513> PlacedInParts(const std::string& text,
 // counts of the radix sort.
 constexpr size_t kFewEntries = 512;
 
+// What the sort of each part works in, made once for all: room for the
+// entries of the largest part twice, and each digit's counts.
+struct PartRoom {
+  std::unique_ptr<Keyed[]> Entries;
+  std::unique_ptr<Keyed[]> Other;
+  std::unique_ptr<std::array<std::array<uint32_t, kDigitValues>, kDigits>> Counts;
+};
+
+PartRoom RoomForParts(size_t largest) {
+  return {
+      std::make_unique_for_overwrite<Keyed[]>(largest),
+      std::make_unique_for_overwrite<Keyed[]>(largest),
+      std::make_unique_for_overwrite<std::array<std::array<uint32_t, kDigitValues>, kDigits>>()};
+}
+
 // The entries of the texts placed at [begin, end) of the room, those at
-// [long_begin, end) long, sorted into `other`, `keyed` of room for as many:
-// scattered by each digit from the lowest to the other and back, long
-// entries alone by the lowest. Where each value of a digit goes, its count
-// tells; they are counted as the entries are made.
+// [long_begin, end) long, sorted in the room of the parts: scattered by
+// each digit from the lowest to one half of it and back, long entries alone
+// by the lowest. Where each value of a digit goes, its count tells; they
+// are counted as the entries are made.
 std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, size_t long_begin,
-                            size_t end, Keyed* keyed, Keyed* other) {
+                            size_t end, PartRoom& part_room) {
+  Keyed* keyed = part_room.Entries.get();
+  Keyed* other = part_room.Other.get();
   size_t n = end - begin, long_from = long_begin - begin;
   // The texts, which lie all over Text, are asked for in a loop of their
   // own, that waits for many at once; each entry holds its text's bytes
@@ -291,7 +310,7 @@ std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, si
     std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.Key < b.Key; });
     return {keyed, n};
   }
-  static std::array<std::array<uint32_t, kDigitValues>, kDigits> counts;
+  std::array<std::array<uint32_t, kDigitValues>, kDigits>& counts = *part_room.Counts;
   for (std::array<uint32_t, kDigitValues>& count : counts) count.fill(0);
   for (size_t i = 0; i < n; ++i) {
     Placed placed = room.At(begin + i);
@@ -395,14 +414,13 @@ void SortWords(const std::string& text, std::vector<std::string_view>& views) {
   std::array<uint32_t, 513> begins = PlacedInParts(text, views);
   uint32_t largest = 0;
   for (size_t b = 0; b < 256; ++b) largest = std::max(largest, begins[2 * b + 2] - begins[2 * b]);
-  auto keyed = std::make_unique_for_overwrite<Keyed[]>(largest);
-  auto other = std::make_unique_for_overwrite<Keyed[]>(largest);
+  PartRoom part_room = RoomForParts(largest);
   Room room{reinterpret_cast<std::byte*>(views.data())};
   std::string_view* out = views.data();
   for (size_t b = 0; b < 256; ++b) {
     if (begins[2 * b] == begins[2 * b + 2]) continue;
     std::span<Keyed> sorted = SortedPart(text, room, n + begins[2 * b], n + begins[2 * b + 1],
-                                         n + begins[2 * b + 2], keyed.get(), other.get());
+                                         n + begins[2 * b + 2], part_room);
     out = WrittenInOrder(text, sorted, out);
   }
   views.resize(static_cast<size_t>(out - views.data()));
