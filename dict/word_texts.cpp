@@ -186,8 +186,8 @@ constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 constexpr size_t kDigits = 5;
 
 // The values that a digit of a text of symbols takes, ascending: two
-// codes, each 0 or a symbol's. They are a quarter of all, and the sums of
-// the counts need visit them alone.
+// codes, each 0 or a symbol's. They are a quarter of all, and the counts'
+// zeros and sums need visit them alone.
 constexpr size_t kCodes = kSymbols.size() + 1;
 constexpr size_t kCodePairs = kCodes * kCodes;
 constexpr std::array<uint16_t, kCodePairs> kDigitsOfSymbols = [] {
@@ -311,7 +311,8 @@ std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, si
     return {keyed, n};
   }
   std::array<std::array<uint32_t, kDigitValues>, kDigits>& counts = *part_room.Counts;
-  for (std::array<uint32_t, kDigitValues>& count : counts) count.fill(0);
+  for (std::array<uint32_t, kDigitValues>& count : counts)
+    for (uint16_t v : kDigitsOfSymbols) count[v] = 0;
   for (size_t i = 0; i < n; ++i) {
     Placed placed = room.At(begin + i);
     Keyed k = SymbolKeyed(keyed[i].Key, keyed[i].Rest, placed.At, placed.Size);
