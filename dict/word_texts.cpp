@@ -52,21 +52,14 @@ uint64_t BigEndianAt(const char* p) {
   return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
 }
 
-// The lesser of two sizes below 2^63, by arithmetic: a branch on the
-// lengths of texts, which vary from one to the next, is mispredicted.
-size_t Least(size_t a, size_t b) {
-  auto d = static_cast<int64_t>(a - b);
-  return b + static_cast<size_t>(d & (d >> 63));
-}
-
 // Bytes [from, from + 8) of the text of `size` bytes at `at` in Text as
 // one number, big-endian and padded with zeros: its key there. One load of
 // the 8 bytes of Text that end with the last of them, and a shift that
 // drops those before them, wherever Text holds 8 bytes there; without a
 // branch on the length, which varies from text to text.
 uint64_t KeyAt(const std::string& text, size_t at, size_t size, size_t from) {
-  size_t last = Least(size, from + 8);
-  size_t taken = last - Least(last, from);
+  size_t last = std::min(size, from + 8);
+  size_t taken = last > from ? last - from : 0;
   if (at + last >= 8) {
     // In two shifts, since all 64 bits go where no byte is taken.
     size_t dropped = 4 * (8 - taken);
@@ -192,6 +185,23 @@ constexpr int kDigitBits = 12;
 constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 constexpr size_t kDigits = 5;
 
+// The values that a digit of a text of symbols takes, ascending: two
+// codes, each 0 or a symbol's. They are a quarter of all, and the counts'
+// zeros and sums need visit them alone.
+constexpr size_t kCodes = kSymbols.size() + 1;
+constexpr size_t kCodePairs = kCodes * kCodes;
+constexpr std::array<uint16_t, kCodePairs> kDigitsOfSymbols = [] {
+  std::array<uint16_t, kCodes> codes{};
+  for (size_t c = 0; c < kSymbols.size(); ++c)
+    codes[c + 1] = static_cast<uint16_t>(kSymbols[c] - 32);
+  std::sort(codes.begin(), codes.end());
+  std::array<uint16_t, kCodePairs> digits{};
+  for (size_t high = 0; high < kCodes; ++high)
+    for (size_t low = 0; low < kCodes; ++low)
+      digits[high * kCodes + low] = static_cast<uint16_t>(codes[high] << 6 | codes[low]);
+  return digits;
+}();
+
 uint32_t DigitOf(uint64_t key, size_t d) { return key >> (kDigitBits * d) & (kDigitValues - 1); }
 
 // Whether the key of a text of `size` bytes reaches its lowest digit
@@ -218,7 +228,8 @@ uint16_t PartOf(std::string_view view) {
 // in parts, in its upper half. The sort takes no fresh pages for them,
 // which cost more than it. The sorted views are written from the start
 // of the room, 16 bytes each, and never reach the places not yet sorted,
-// which lie 8 bytes each from the middle on. Read and written as bytes.
+// which lie 8 bytes each from the middle on. The room is reached as bytes,
+// as it is the views' and holds places.
 struct Room {
   std::byte* Bytes;
   void Put(size_t i, Placed placed) {
@@ -255,15 +266,34 @@ std::array<uint32_t, 513> PlacedInParts(const std::string& text,
   return begins;
 }
 
+// Below this many entries, a sort by comparison costs less than the
+// counts of the radix sort.
+constexpr size_t kFewEntries = 512;
+
+// What the sort of each part works in, made once for all: room for the
+// entries of the largest part twice, and each digit's counts.
+struct PartRoom {
+  std::unique_ptr<Keyed[]> Entries;
+  std::unique_ptr<Keyed[]> Other;
+  std::unique_ptr<std::array<std::array<uint32_t, kDigitValues>, kDigits>> Counts;
+};
+
+PartRoom RoomForParts(size_t largest) {
+  return {
+      std::make_unique_for_overwrite<Keyed[]>(largest),
+      std::make_unique_for_overwrite<Keyed[]>(largest),
+      std::make_unique_for_overwrite<std::array<std::array<uint32_t, kDigitValues>, kDigits>>()};
+}
+
 // The entries of the texts placed at [begin, end) of the room, those at
-// [long_begin, end) long, sorted into `other`, `keyed` of room for as many:
-// scattered by each digit from the lowest to the other and back, long
-// entries alone by the lowest. Where each value of a digit goes, its count
-// tells; they are counted as the entries are made.
+// [long_begin, end) long, sorted in the room of the parts: scattered by
+// each digit from the lowest to one half of it and back, long entries alone
+// by the lowest. Where each value of a digit goes, its count tells; they
+// are counted as the entries are made.
 std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, size_t long_begin,
-                            size_t end, Keyed* keyed, Keyed* other) {
-  static std::array<std::array<uint32_t, kDigitValues>, kDigits> counts;
-  for (std::array<uint32_t, kDigitValues>& count : counts) count.fill(0);
+                            size_t end, PartRoom& part_room) {
+  Keyed* keyed = part_room.Entries.get();
+  Keyed* other = part_room.Other.get();
   size_t n = end - begin, long_from = long_begin - begin;
   // The texts, which lie all over Text, are asked for in a loop of their
   // own, that waits for many at once; each entry holds its text's bytes
@@ -272,6 +302,17 @@ std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, si
     auto [high, low] = BytesAfterFirst(text, room.At(begin + i).At);
     keyed[i] = {high, low};
   }
+  if (n < kFewEntries) {
+    for (size_t i = 0; i < n; ++i) {
+      Placed placed = room.At(begin + i);
+      keyed[i] = SymbolKeyed(keyed[i].Key, keyed[i].Rest, placed.At, placed.Size);
+    }
+    std::sort(keyed, keyed + n, [](const Keyed& a, const Keyed& b) { return a.Key < b.Key; });
+    return {keyed, n};
+  }
+  std::array<std::array<uint32_t, kDigitValues>, kDigits>& counts = *part_room.Counts;
+  for (std::array<uint32_t, kDigitValues>& count : counts)
+    for (uint16_t v : kDigitsOfSymbols) count[v] = 0;
   for (size_t i = 0; i < n; ++i) {
     Placed placed = room.At(begin + i);
     Keyed k = SymbolKeyed(keyed[i].Key, keyed[i].Rest, placed.At, placed.Size);
@@ -286,7 +327,7 @@ std::span<Keyed> SortedPart(const std::string& text, Room room, size_t begin, si
   // Where each value of each digit goes: the five sums at once, which do
   // not wait for each other.
   std::array<uint32_t, kDigits> sums{static_cast<uint32_t>(long_from)};
-  for (size_t v = 0; v < kDigitValues; ++v)
+  for (uint16_t v : kDigitsOfSymbols)
     for (size_t d = 0; d < kDigits; ++d)
       counts[d][v] = std::exchange(sums[d], sums[d] + counts[d][v]);
   for (size_t d = 0; d < kDigits; ++d) {
@@ -374,14 +415,13 @@ void SortWords(const std::string& text, std::vector<std::string_view>& views) {
   std::array<uint32_t, 513> begins = PlacedInParts(text, views);
   uint32_t largest = 0;
   for (size_t b = 0; b < 256; ++b) largest = std::max(largest, begins[2 * b + 2] - begins[2 * b]);
-  auto keyed = std::make_unique_for_overwrite<Keyed[]>(largest);
-  auto other = std::make_unique_for_overwrite<Keyed[]>(largest);
+  PartRoom part_room = RoomForParts(largest);
   Room room{reinterpret_cast<std::byte*>(views.data())};
   std::string_view* out = views.data();
   for (size_t b = 0; b < 256; ++b) {
     if (begins[2 * b] == begins[2 * b + 2]) continue;
     std::span<Keyed> sorted = SortedPart(text, room, n + begins[2 * b], n + begins[2 * b + 1],
-                                         n + begins[2 * b + 2], keyed.get(), other.get());
+                                         n + begins[2 * b + 2], part_room);
     out = WrittenInOrder(text, sorted, out);
   }
   views.resize(static_cast<size_t>(out - views.data()));
